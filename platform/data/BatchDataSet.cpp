@@ -1,5 +1,6 @@
 #include "BatchDataSet.h"
 
+#include "BatchChange.h"
 #include "BatchColumn.h"
 #include "BatchPendingRow.h"
 #include "BatchRow.h"
@@ -51,6 +52,34 @@ struct BatchDataSet::Private {
     bool appending = false;
     QString numberColumn;
     std::function<QVariant()> drawNumber;
+    std::vector<ChangeWatcher> watchers;
+
+    QVariantList decodeAll(const BatchRow& row) const {
+        QVariantList values;
+        if (!row.isValid())
+            return values;
+        values.reserve(columnCount());
+        for (int c = 0; c < columnCount(); ++c)
+            values << columns[size_t(c)].decode(row, c);
+        return values;
+    }
+
+    void tellWatchers(BatchChange::Kind kind, const BatchRow* before, const BatchRow* after) {
+        if (watchers.empty())
+            return;
+        BatchChange change;
+        change.kind = kind;
+        change.table = table;
+        change.keyColumn = key;
+        for (const BatchColumn& c : columns)
+            change.columns << c.name;
+        if (before)
+            change.before = decodeAll(*before);
+        if (after)
+            change.after = decodeAll(*after);
+        for (const ChangeWatcher& w : watchers)
+            w(connection, change);
+    }
 
     int columnCount() const { return int(columns.size()); }
     bool editing() const { return state == State::Edit || state == State::Insert; }
@@ -533,8 +562,10 @@ void BatchDataSet::applyBatch() {
             throw DbError(QStringLiteral("数据集没有关键字段 %1").arg(d->key));
         if (!d->numberColumn.isEmpty() && numberColumn < 0)
             throw DbError(QStringLiteral("字段 %1 不存在").arg(d->numberColumn));
-        for (const DeletedEntry& gone : d->deleted)
+        for (const DeletedEntry& gone : d->deleted) {
             writer.remove(gone.entry.stored);
+            d->tellWatchers(BatchChange::Kind::Deleted, &gone.entry.stored, nullptr);
+        }
         for (int r = 0; r < int(d->rows.size()); ++r) {
             const Entry& e = d->rows[size_t(r)];
             if (!e.pending || (!e.pending->inserted && !e.pending->any()))
@@ -554,6 +585,8 @@ void BatchDataSet::applyBatch() {
             }
             written.emplace_back(
                 r, writer.readBack(newKey, e.stored.isValid() ? &e.stored : nullptr, *e.pending));
+            d->tellWatchers(e.pending->inserted ? BatchChange::Kind::Inserted : BatchChange::Kind::Modified,
+                            e.stored.isValid() ? &e.stored : nullptr, &written.back().second);
         }
         transaction.commit();
     } catch (...) {
@@ -583,6 +616,10 @@ void BatchDataSet::applyBatch() {
 void BatchDataSet::setNumbering(const QString& column, std::function<QVariant()> draw) {
     d->numberColumn = column;
     d->drawNumber = std::move(draw);
+}
+
+void BatchDataSet::addChangeWatcher(ChangeWatcher watcher) {
+    d->watchers.push_back(std::move(watcher));
 }
 
 void BatchDataSet::cancelBatch() {

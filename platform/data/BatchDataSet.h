@@ -7,6 +7,7 @@
 #include <memory>
 
 class DatabaseConnection;
+struct BatchChange;
 
 // The client-side batch data set of a list window: the rows its query read, with pending inserts,
 // edits and deletes kept per row until the batch is sent or discarded. One instance is shared by
@@ -94,6 +95,12 @@ public:
     // writes (the counter) commits or rolls back with the rows. When the batch fails those rows
     // are empty there again. An empty column name turns numbering off.
     void setNumbering(const QString& column, std::function<QVariant()> draw);
+
+    // Called for every row a batch inserts, changes or deletes, after the row is written and before
+    // the commit, so what a watcher writes (a search index, a change log) commits or rolls back with
+    // the rows. A watcher that throws fails the batch like a failed row.
+    using ChangeWatcher = std::function<void(DatabaseConnection&, const BatchChange&)>;
+    void addChangeWatcher(ChangeWatcher watcher);
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -1,3 +1,4 @@
+#include "BatchChange.h"
 #include "BatchDataSet.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
@@ -400,6 +401,79 @@ private slots:
                  QStringLiteral("允许"));
         QCOMPARE(f.idOf(QStringLiteral("00000010")) > 0, inserts);
         QCOMPARE(f.idOf(QStringLiteral("00000003")), -1);
+    }
+
+    // Watchers see each written row inside the transaction: what they write commits with the batch,
+    // and one that throws takes the whole batch back.
+    void changeWatchersShareTheTransaction_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("watcherFails");
+        for (const QString& e : ScratchDatabase::engines()) {
+            if (e == QLatin1String("odbc"))
+                continue; // inserts get no key back there
+            QTest::newRow(qPrintable(e + QStringLiteral(" commits"))) << e << false;
+            QTest::newRow(qPrintable(e + QStringLiteral(" watcher fails"))) << e << true;
+        }
+    }
+    void changeWatchersShareTheTransaction() {
+        QFETCH(QString, engine);
+        QFETCH(bool, watcherFails);
+        Fixture f(engine);
+        f.seedThree();
+        const int idA = f.idOf(QStringLiteral("00000001"));
+        const int idB = f.idOf(QStringLiteral("00000002"));
+        const QStringList before = f.snapshot();
+        auto set = f.openAll(f.conn);
+        QStringList seen;
+        set->addChangeWatcher([&](DatabaseConnection& on, const BatchChange& change) {
+            static const char* const kinds[] = {"new", "changed", "deleted"};
+            seen << QStringLiteral("%1 %2 %3 [%4] %5>%6")
+                        .arg(QLatin1String(kinds[int(change.kind)]), change.table,
+                             change.key().isNull() ? QStringLiteral("?")
+                                                   : QString::number(change.key().toInt()),
+                             change.changedColumns().join(u',').toLower(),
+                             change.beforeValue(QStringLiteral("房屋地址")).toString(),
+                             change.afterValue(QStringLiteral("房屋地址")).toString());
+            FreeQuery q(on);
+            q.setSql(QStringLiteral("INSERT INTO S_参数表 (编码, 参数值) VALUES (:k, :v)"));
+            q.setParam(QStringLiteral("k"), QStringLiteral("seen%1").arg(seen.size()));
+            q.setParam(QStringLiteral("v"), change.table);
+            q.execute();
+            if (watcherFails && change.kind == BatchChange::Kind::Inserted)
+                throw DbError(QStringLiteral("watcher refused"));
+        });
+        set->setCurrentRow(0);
+        set->setValue(QStringLiteral("房屋地址"), QStringLiteral("改过的"));
+        set->setCurrentRow(1);
+        set->deleteCurrent();
+        set->append();
+        set->setValue(QStringLiteral("收件号"), QStringLiteral("00000011"));
+        set->setValue(QStringLiteral("房屋地址"), QStringLiteral("新的"));
+        auto seenRows = [&] {
+            FreeQuery q(f.conn);
+            q.setSql(QStringLiteral("SELECT count(*) FROM S_参数表 WHERE 编码 LIKE 'seen%'"));
+            q.open();
+            return q.value(0).toInt();
+        };
+        if (watcherFails) {
+            QVERIFY_THROWS_EXCEPTION(DbError, set->applyBatch());
+            QCOMPARE(f.snapshot(), before);
+            QCOMPARE(seenRows(), 0);
+            QCOMPARE(set->pendingCount(), 3);
+            return;
+        }
+        set->applyBatch();
+        const int idNew = f.idOf(QStringLiteral("00000011"));
+        QCOMPARE(
+            seen,
+            (QStringList{
+                QStringLiteral(
+                    "deleted H_出租表 %1 [id,收件号,房屋地址,租金,编辑日期,状态位,跟踪报警标志] 乙路2号>")
+                    .arg(idB),
+                QStringLiteral("changed H_出租表 %1 [房屋地址] 甲路1号>改过的").arg(idA),
+                QStringLiteral("new H_出租表 %1 [id,收件号,房屋地址,跟踪报警标志] >新的").arg(idNew),
+            }));
+        QCOMPARE(seenRows(), 3);
     }
 
     void cancelBatch_data() { engineRows(); }
