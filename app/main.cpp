@@ -19,6 +19,7 @@
 #include "ShowPurchaseForm.h"
 #include "ShowRentForm.h"
 #include "ShowSaleForm.h"
+#include "TFrm_AuditLog.h"
 #include "TFrm_ComPany.h"
 #include "TFrm_dict.h"
 #include "TModifyPassWordFrm.h"
@@ -50,6 +51,7 @@ PageActions programActions() {
     a.showRentForm = [] { ShowRentForm(); };
     a.showPurchaseForm = [] { ShowPurchaseForm(); };
     a.showAlarmForm = [] { ShowAlarmForm(); };
+    a.showAuditLogForm = [] { ShowAuditLogForm(); };
     a.alarmCheck = [] { AlarmCheck(mainForm); };
     return a;
 }

@@ -18,6 +18,8 @@ def demand(amount):
     return [('ID',A)] + common_house + [(amount,M),('区域',T(20)),('房屋设施',T(200)),('装修情况',T(100)),('交通情况',T(100)),
      ('周围环境',T(200)),('联系人',T(50)),('联系电话一',T(40)),('联系电话二',T(40)),('联系人身份证号',T(17)),('备注',T(200)),
      ('编辑人',T(20)),('编辑日期',D)]
+audit = [('编号',A),('操作时间',T(19)),('用户代码',T(20)),('操作人',T(20)),('工作站',T(64)),('业务',T(20)),
+ ('表名',T(20)),('记录号',T(60)),('收件号',T(10)),('操作',T(10)),('变更内容',T(4000))]
 # (name, columns, primary key columns (non-auto), not-null key columns)
 tables = [
  ('H_出租表', lease, []),
@@ -29,11 +31,15 @@ tables = [
  ('S_参数表', [('编码',T(20)),('参数值',T(50))], ['编码']),
  ('S_收件单号', [('Billtype',T(10)),('BillNo',I)], ['Billtype']),
  ('S_企业信息', [('编码',T(10)),('企业名称',T(100)),('企业地址',T(100)),('联系电话',T(40)),('网址',T(100)),('电子邮件',T(100))], ['编码']),
+ # The change log: one row per record a batch wrote, in the batch's transaction. 操作时间 is the
+ # workstation's local time as "yyyy-MM-dd hh:mm:ss", so it sorts and compares alike on every engine.
+ ('S_操作日志', audit, []),
 ]
 assert len(lease)==36 and len(sale)==35 and len(demand('x'))==20
 indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出租表_跟踪报警日期','H_出租表','跟踪报警日期'),
  ('IX_出售表_编辑日期','H_出售表','编辑日期'),('IX_求租表_编辑日期','H_求租表','编辑日期'),
- ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName')]
+ ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName'),
+ ('IX_操作日志_操作时间','S_操作日志','操作时间')]
 # S_字典 has no primary key: the maintenance window may hold a value twice and tells rows apart by the pair.
 dict_rows = {
  '区域': ['西湖区','上城区','拱墅区','滨江区','萧山区','余杭区','临平区','钱塘区'],
@@ -46,7 +52,7 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 1
+schema_version = 3
 params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')

@@ -159,12 +159,27 @@ CREATE TABLE S_企业信息 (
     PRIMARY KEY (编码)
 );
 
+CREATE TABLE S_操作日志 (
+    编号 serial PRIMARY KEY,
+    操作时间 varchar(19),
+    用户代码 varchar(20),
+    操作人 varchar(20),
+    工作站 varchar(64),
+    业务 varchar(20),
+    表名 varchar(20),
+    记录号 varchar(60),
+    收件号 varchar(10),
+    操作 varchar(10),
+    变更内容 varchar(4000)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
 CREATE INDEX IX_求租表_编辑日期 ON H_求租表 (编辑日期);
 CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
+CREATE INDEX IX_操作日志_操作时间 ON S_操作日志 (操作时间);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
 INSERT INTO S_收件单号 (Billtype, BillNo) VALUES ('A', 1);
@@ -180,7 +195,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('AJYJ', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DLXSYJ', '3');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '1');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '3');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

@@ -160,12 +160,27 @@ CREATE TABLE S_企业信息 (
     PRIMARY KEY (编码)
 );
 
+CREATE TABLE S_操作日志 (
+    编号 INTEGER PRIMARY KEY AUTOINCREMENT,
+    操作时间 VARCHAR(19) CHECK (typeof(操作时间) IN ('text', 'null') AND length(操作时间) <= 19),
+    用户代码 VARCHAR(20) CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) <= 20),
+    操作人 VARCHAR(20) CHECK (typeof(操作人) IN ('text', 'null') AND length(操作人) <= 20),
+    工作站 VARCHAR(64) CHECK (typeof(工作站) IN ('text', 'null') AND length(工作站) <= 64),
+    业务 VARCHAR(20) CHECK (typeof(业务) IN ('text', 'null') AND length(业务) <= 20),
+    表名 VARCHAR(20) CHECK (typeof(表名) IN ('text', 'null') AND length(表名) <= 20),
+    记录号 VARCHAR(60) CHECK (typeof(记录号) IN ('text', 'null') AND length(记录号) <= 60),
+    收件号 VARCHAR(10) CHECK (typeof(收件号) IN ('text', 'null') AND length(收件号) <= 10),
+    操作 VARCHAR(10) CHECK (typeof(操作) IN ('text', 'null') AND length(操作) <= 10),
+    变更内容 VARCHAR(4000) CHECK (typeof(变更内容) IN ('text', 'null') AND length(变更内容) <= 4000)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
 CREATE INDEX IX_求租表_编辑日期 ON H_求租表 (编辑日期);
 CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
+CREATE INDEX IX_操作日志_操作时间 ON S_操作日志 (操作时间);
 
 BEGIN;
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
@@ -182,7 +197,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('AJYJ', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DLXSYJ', '3');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '1');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '3');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

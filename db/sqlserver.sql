@@ -161,12 +161,27 @@ CREATE TABLE S_企业信息 (
     PRIMARY KEY (编码)
 );
 
+CREATE TABLE S_操作日志 (
+    编号 int IDENTITY(1,1) PRIMARY KEY,
+    操作时间 nvarchar(19),
+    用户代码 nvarchar(20),
+    操作人 nvarchar(20),
+    工作站 nvarchar(64),
+    业务 nvarchar(20),
+    表名 nvarchar(20),
+    记录号 nvarchar(60),
+    收件号 nvarchar(10),
+    操作 nvarchar(10),
+    变更内容 nvarchar(4000)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
 CREATE INDEX IX_求租表_编辑日期 ON H_求租表 (编辑日期);
 CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
+CREATE INDEX IX_操作日志_操作时间 ON S_操作日志 (操作时间);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
 INSERT INTO S_收件单号 (Billtype, BillNo) VALUES (N'A', 1);
@@ -182,7 +197,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'AJYJ', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DLXSYJ', N'3');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DBZQF', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DisPlayTel', N'1');
-INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'1');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'3');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES (N'01', N'恒信房屋中介服务有限公司', N'杭州市西湖区文三路168号', N'0571-88123456', N'http://www.hengxinfw.com.cn', N'service@hengxinfw.com.cn');

@@ -4,6 +4,8 @@
 #include "DatabaseConnection.h"
 #include "DbError.h"
 #include "FileMaintenance.h"
+#include "FreeQuery.h"
+#include "LintaraSchema.h"
 #include "ServerMaintenance.h"
 #include "SqlCipherFile.h"
 
@@ -14,17 +16,37 @@ std::unique_ptr<DatabaseMaintenance> DatabaseMaintenance::forConnection(Database
 }
 
 const QStringList& DatabaseMaintenance::tables() {
-    static const QStringList names{
-        QStringLiteral("H_出租表"), QStringLiteral("H_出售表"),   QStringLiteral("H_求租表"),
-        QStringLiteral("H_求购表"), QStringLiteral("S_用户表"),   QStringLiteral("S_字典"),
-        QStringLiteral("S_参数表"), QStringLiteral("S_收件单号"), QStringLiteral("S_企业信息")};
+    static const QStringList names{QStringLiteral("H_出租表"),   QStringLiteral("H_出售表"),
+                                   QStringLiteral("H_求租表"),   QStringLiteral("H_求购表"),
+                                   QStringLiteral("S_用户表"),   QStringLiteral("S_字典"),
+                                   QStringLiteral("S_参数表"),   QStringLiteral("S_收件单号"),
+                                   QStringLiteral("S_企业信息"), QStringLiteral("S_操作日志")};
     return names;
+}
+
+const QStringList& DatabaseMaintenance::laterTables() {
+    static const QStringList names{QStringLiteral("S_操作日志")};
+    return names;
+}
+
+bool DatabaseMaintenance::hasTable(DatabaseConnection& connection, const QString& table) {
+    if (connection.engine() != SqlEngine::SqlCipher)
+        return true; // a server database is always upgraded to the program's schema first
+    FreeQuery q(connection);
+    q.setSql(QStringLiteral("select count(*) from sqlite_master where type='table' and name=:Name"));
+    q.setParam(QStringLiteral("Name"), table);
+    q.open();
+    return q.value(0).toInt() > 0;
+}
+
+void DatabaseMaintenance::upgradeRestored(DatabaseConnection& connection) {
+    LintaraSchema::upgrade(connection);
 }
 
 QString DatabaseMaintenance::keyColumn(const QString& table) {
     if (table.startsWith(QStringLiteral("H_")))
         return QStringLiteral("ID");
-    if (table == QStringLiteral("S_用户表"))
+    if (table == QStringLiteral("S_用户表") || table == QStringLiteral("S_操作日志"))
         return QStringLiteral("编号");
     return {};
 }
@@ -40,6 +62,6 @@ void DatabaseMaintenance::checkBackupFile(const QString& path) {
         throw DbError(QStringLiteral("%1 已损坏: %2").arg(path, problems.join(QStringLiteral("; "))));
     const QStringList present = file.tableNames();
     for (const QString& table : tables())
-        if (!present.contains(table, Qt::CaseInsensitive))
+        if (!laterTables().contains(table) && !present.contains(table, Qt::CaseInsensitive))
             throw DbError(QStringLiteral("%1 缺少表 %2").arg(path, table));
 }

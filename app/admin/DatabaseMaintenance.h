@@ -31,12 +31,20 @@ public:
     // The right kind for the connection's engine; connection must outlive the object.
     static std::unique_ptr<DatabaseMaintenance> forConnection(DatabaseConnection& connection);
 
-    // The nine tables of the database, and the automatic key column of a table (empty when none).
+    // The tables a backup holds (the nine of the first release and those added since), and the
+    // automatic key column of a table (empty when none).
     static const QStringList& tables();
     static QString keyColumn(const QString& table);
+    // The tables added after the first release: a backup made before them lacks them, and
+    // restoring it leaves them empty until the schema upgrade that follows every restore.
+    static const QStringList& laterTables();
+    // Whether a database holds the table (always true on a server, which the program upgrades).
+    static bool hasTable(DatabaseConnection& connection, const QString& table);
+    // After a restore: an older backup brought its older schema, which is upgraded at once.
+    static void upgradeRestored(DatabaseConnection& connection);
     // The key of every backup file.
     static QString backupKey();
     // Throws DbError unless path is a backup file: opens under the key, passes the integrity check
-    // and holds the nine tables.
+    // and holds the nine tables of the first release.
     static void checkBackupFile(const QString& path);
 };

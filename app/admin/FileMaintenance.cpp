@@ -84,6 +84,7 @@ void FileMaintenance::restore(const QString& source, const Progress& progress) {
         throw;
     }
     m_keptCopy = kept;
+    upgradeRestored(m_connection);
 }
 
 void FileMaintenance::restoreAlone(const QString& source, const QString& temp, const Progress& progress,

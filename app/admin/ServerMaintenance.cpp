@@ -64,12 +64,18 @@ ServerMaintenance::ServerMaintenance(DatabaseConnection& connection) : m_connect
 
 void ServerMaintenance::copyAll(DatabaseConnection& from, DatabaseConnection& to, const Progress& progress) {
     qint64 total = 0;
+    QStringList present;
     for (const QString& table : tables())
+        if (hasTable(from, table))
+            present << table;
+    for (const QString& table : present)
         total += TableCopy::rowCount(from, table);
     qint64 before = 0;
     TableCopy copy(from, to);
     for (const QString& table : tables()) {
         run(to, QStringLiteral("DELETE FROM %1").arg(table));
+        if (!present.contains(table))
+            continue; // an older backup without this table: it stays empty
         run(to, to.dialect().explicitKeysSql(table, true));
         copy.copy(table, [&](qint64 rows) {
             if (progress)
@@ -122,6 +128,7 @@ void ServerMaintenance::restore(const QString& source, const Progress& progress)
     m_connection.begin();
     copyAll(*file, m_connection, progress);
     m_connection.commit();
+    upgradeRestored(m_connection);
 }
 
 void ServerMaintenance::compact(const Progress& progress) {

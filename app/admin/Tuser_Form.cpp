@@ -1,5 +1,6 @@
 #include "Tuser_Form.h"
 
+#include "AuditTrail.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "ErrorGuard.h"
@@ -49,6 +50,7 @@ Tuser_Form::Tuser_Form(QWidget* parent) : Ttemplet(parent) {
 
     QryData->setTableName(QStringLiteral("S_用户表"));
     QryData->setKeyField(QStringLiteral("编号"));
+    AuditTrail::watch(*QryData, Panel1->text());
     dxDBGrid1->clearLayout();
     dxDBGrid1->addBand(QStringLiteral("用户信息一览表"));
     dxDBGrid1->addColumn(QStringLiteral("用户代码"), QStringLiteral("用户代码"), 160);

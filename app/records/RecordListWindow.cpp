@@ -1,5 +1,6 @@
 #include "RecordListWindow.h"
 
+#include "AuditTrail.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "BillNumbers.h"
@@ -40,6 +41,9 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
     // Every row a batch writes carries a bill number drawn inside that batch's transaction.
     const QString billType = family.billType;
     QryData->setNumbering(family.billColumn, [billType] { return QVariant(NextBillNo(billType)); });
+    // The change watchers of every family's data set: each written row leaves its log row in the
+    // same transaction.
+    AuditTrail::watch(*QryData, family.listCaption);
     // A new row starts with the family's presets, also one begun by typing into an empty list.
     connect(QryData, &BatchDataSet::rowAppended, this, [this] {
         RecordStateMachine(m_family, *QryData).presetNewRow(CurrentUser.UserFullName, QDate::currentDate());

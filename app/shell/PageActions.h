@@ -19,6 +19,7 @@ struct PageActions {
     Opener showUserForm;
     Opener showSysConfigForm;
     Opener showModifyPassWordForm;
+    Opener showAuditLogForm;
     // The follow-up reminder check run whenever the main window becomes active.
     Opener alarmCheck;
 

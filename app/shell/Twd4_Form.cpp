@@ -39,6 +39,10 @@ Twd4_Form::Twd4_Form(TmainForm* main, const PageActions& actions)
                  [this] { Label7Click(); });
     Label7 = e.label;
     fcImageBtn7 = e.button;
+    e = addEntry("Label8", "fcImageBtn8", QStringLiteral("操作日志"), "auditlog", 1, 3,
+                 [this] { Label8Click(); });
+    Label8 = e.label;
+    fcImageBtn8 = e.button;
     HighlightPageEntry(this, Label1, fcImageBtn1);
     FormCreate(main);
 }
@@ -78,6 +82,10 @@ void Twd4_Form::Label7Click() {
         return;
     ProgramEnd::request();
     ProgramLauncher::open(AppGlobals.AppPath + QStringLiteral("/Corvane"));
+}
+
+void Twd4_Form::Label8Click() {
+    PageActions::run(m_actions.showAuditLogForm);
 }
 
 void Twd4_Form::fcImageBtn1MouseMove(QObject* control) {

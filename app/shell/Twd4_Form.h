@@ -3,7 +3,8 @@
 #include "FunctionPage.h"
 #include "PageActions.h"
 
-// The basic data page: dictionary, backup, calculator, company, about, users, online update.
+// The basic data page: dictionary, backup, calculator, company, about, users, online update, the
+// change log.
 class Twd4_Form : public FunctionPage {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ public:
     PictureButton* fcImageBtn6 = nullptr;
     QLabel* Label7 = nullptr;
     PictureButton* fcImageBtn7 = nullptr;
+    QLabel* Label8 = nullptr;
+    PictureButton* fcImageBtn8 = nullptr;
 
     void Label1Click();
     void Label5Click();
@@ -31,6 +34,7 @@ public:
     void Label2Click();
     void Label6Click();
     void Label7Click();
+    void Label8Click();
     void fcImageBtn1MouseMove(QObject* control);
 
 private:

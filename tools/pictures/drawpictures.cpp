@@ -412,6 +412,22 @@ QList<Entry> entries() {
              b.closeSubpath();
              p.drawPath(b);
          }},
+        {"auditlog", brown,
+         [](QPainter& p) {
+             // a log sheet with its lines and a clock: who changed what, and when
+             p.setPen(round(Ink, 2.8));
+             p.setBrush(Qt::NoBrush);
+             p.drawRoundedRect(QRectF(10, 8, 24, 33), 3, 3);
+             p.setPen(round(Ink, 2));
+             for (int i = 0; i < 4; ++i)
+                 p.drawLine(QPointF(15, 15 + i * 6), QPointF(i < 2 ? 29 : 22, 15 + i * 6));
+             p.setPen(QPen(QColor(0x8a, 0x5a, 0x3c), 2.2));
+             p.setBrush(Ink);
+             p.drawEllipse(QPointF(34, 34), 9, 9);
+             p.setPen(round(QColor(0x8a, 0x5a, 0x3c), 2));
+             p.drawLine(QPointF(34, 34), QPointF(34, 28.5));
+             p.drawLine(QPointF(34, 34), QPointF(38, 36));
+         }},
         {"update", sky,
          [](QPainter& p) {
              p.setPen(round(Ink, 2.8));
