@@ -141,7 +141,7 @@ void TFrm_AuditLog::BtQueryClick() {
         params.insert(QStringLiteral("Bill"), QStringLiteral("%") + bill + QStringLiteral("%"));
     }
     QryData->close();
-    QryData->setSql(sql + QStringLiteral(" Order by 编号 DESC"));
+    QryData->setSql(sql + QStringLiteral(" Order by 操作时间 DESC, 编号 DESC"));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         QryData->setParam(it.key(), it.value());
     QryData->open();
