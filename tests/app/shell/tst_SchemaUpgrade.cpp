@@ -1,3 +1,4 @@
+#include "BatchDataSet.h"
 #include "DatabaseConnection.h"
 #include "DbError.h"
 #include "FreeQuery.h"
@@ -11,13 +12,33 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+// A script without the change log (schema step 3).
+QString withoutChangeLog(const QString& script) {
+    QString old = script;
+    old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_操作日志 \\(.*?\\n\\);\\n"),
+                                  QRegularExpression::DotMatchesEverythingOption));
+    old.remove(QRegularExpression(QStringLiteral("CREATE INDEX IX_操作日志_操作时间[^\\n]*\\n")));
+    Q_ASSERT(!old.contains(QStringLiteral("S_操作日志")));
+    return old;
+}
+
+// The script of schema version 1: passwords widened, no change log.
+QString versionOneScript(const QString& script) {
+    QString old = withoutChangeLog(script);
+    old.replace(QRegularExpression(QStringLiteral("'SchemaVersion', '\\d+'")),
+                QStringLiteral("'SchemaVersion', '1'"));
+    Q_ASSERT(old.contains(QStringLiteral("'SchemaVersion', '1'")));
+    return old;
+}
+
 // The script of the first release: 用户口令 20 characters wide and no schema version.
 QString firstReleaseScript(const QString& script) {
-    QString old = script;
+    QString old = withoutChangeLog(script);
     old.replace(
         QStringLiteral(
             "用户口令 VARCHAR(128) CHECK (typeof(用户口令) IN ('text', 'null') AND length(用户口令) <= 128)"),
@@ -43,13 +64,12 @@ struct OldDatabase {
     QTemporaryDir dir;
     ConnectionSettings settings;
 
-    explicit OldDatabase(const QString& engine) {
+    explicit OldDatabase(const QString& engine, QString (*makeScript)(const QString&) = &firstReleaseScript) {
         if (engine == QLatin1String("sqlcipher")) {
             settings.engine = SqlEngine::SqlCipher;
             settings.filePath = dir.filePath(QStringLiteral("House.HDB"));
             settings.key = ConnectionSettings::localFilePassword();
-            HouseDbMaker::make(settings.filePath, settings.key,
-                               firstReleaseScript(HouseDbMaker::schemaScript()));
+            HouseDbMaker::make(settings.filePath, settings.key, makeScript(HouseDbMaker::schemaScript()));
         } else {
             settings.engine = SqlEngine::PostgreSql;
             settings.server = TestSupport::pgHost();
@@ -59,9 +79,8 @@ struct OldDatabase {
             const QString script = dir.filePath(QStringLiteral("old.sql"));
             QFile f(script);
             f.open(QIODevice::WriteOnly);
-            f.write(
-                firstReleaseScript(readText(TestSupport::sourceDir() + QStringLiteral("/db/postgresql.sql")))
-                    .toUtf8());
+            f.write(makeScript(readText(TestSupport::sourceDir() + QStringLiteral("/db/postgresql.sql")))
+                        .toUtf8());
             f.close();
             DatabaseConnection loader(QStringLiteral("old_loader"));
             loader.open(settings);
@@ -127,6 +146,48 @@ bool acceptsPassword(DatabaseConnection& c, const QString& text) {
     return ok;
 }
 
+// The program folder's MyConnect.ini for a database.
+void writeIni(const QTemporaryDir& program, const ConnectionSettings& s) {
+    QFile ini(program.filePath(QStringLiteral("MyConnect.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    if (s.engine == SqlEngine::SqlCipher)
+        ini.write(("[Connect]\nConnectOption=1\n[LocalDB]\nDBnames=" + s.filePath + "\n").toUtf8());
+    else
+        ini.write(QStringLiteral("[Connect]\nConnectOption=2\n[DataBase]\nDriver=PostgreSQL\nServerName=%1\n"
+                                 "Port=%2\nUserName=%3\nPassword=\nDataBaseName=%4\n")
+                      .arg(s.server)
+                      .arg(s.port)
+                      .arg(s.user, s.database)
+                      .toUtf8());
+}
+
+qint64 count(DatabaseConnection& c, const QString& table) {
+    FreeQuery q(c);
+    q.setSql(QStringLiteral("select count(*) from ") + table);
+    q.open();
+    return q.value(0).toLongLong();
+}
+
+// A table's columns and types as the engine reports them (SQLite: its statement and its indexes').
+QString layout(DatabaseConnection& c, const QString& table) {
+    FreeQuery q(c);
+    if (c.engine() == SqlEngine::SqlCipher) {
+        q.setSql(
+            QStringLiteral("select sql as d from sqlite_master where name=:t or tbl_name=:t order by name"));
+        q.setParam(QStringLiteral("t"), table);
+    } else {
+        q.setSql(QStringLiteral("select column_name || ' ' || data_type || ' ' || "
+                                "coalesce(character_maximum_length, 0) as d from information_schema.columns "
+                                "where table_name=:t order by ordinal_position"));
+        q.setParam(QStringLiteral("t"), table.toLower());
+    }
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("d"));
+    return out.join(u',');
+}
+
 QString freshPasswordColumn(const QString& engine) {
     ScratchDatabase fresh(engine);
     DatabaseConnection c(QStringLiteral("fresh"));
@@ -168,21 +229,7 @@ private slots:
         }
 
         QTemporaryDir program;
-        {
-            QFile ini(program.filePath(QStringLiteral("MyConnect.ini")));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            if (engine == QLatin1String("sqlcipher"))
-                ini.write(("[Connect]\nConnectOption=1\n[LocalDB]\nDBnames=" + old.settings.filePath + "\n")
-                              .toUtf8());
-            else
-                ini.write(QStringLiteral(
-                              "[Connect]\nConnectOption=2\n[DataBase]\nDriver=PostgreSQL\nServerName=%1\n"
-                              "Port=%2\nUserName=%3\nPassword=\nDataBaseName=%4\n")
-                              .arg(old.settings.server)
-                              .arg(old.settings.port)
-                              .arg(old.settings.user, old.settings.database)
-                              .toUtf8());
-        }
+        writeIni(program, old.settings);
         MessageBoxService::startRecording();
         for (int opening = 0; opening < 2; ++opening) {
             TUserDM dm(program.filePath(QStringLiteral("Lintara")));
@@ -210,6 +257,98 @@ private slots:
         AppGlobals = TSetValue{};
     }
 
+    // A database of schema version 1 gets the change log once, laid out as in a new database; the
+    // second opening changes nothing.
+    void versionOneUpgradedOnce() {
+        QFETCH_GLOBAL(QString, engine);
+        OldDatabase old(engine, &versionOneScript);
+        QString before;
+        {
+            DatabaseConnection c(QStringLiteral("look"));
+            c.open(old.settings);
+            QCOMPARE(SchemaUpgrade::version(c), 1);
+            QCOMPARE(layout(c, QStringLiteral("S_操作日志")), QString());
+            before = users(c);
+        }
+        QString fresh;
+        {
+            ScratchDatabase made(engine);
+            DatabaseConnection c(QStringLiteral("fresh"));
+            c.open(made.settings());
+            fresh = layout(c, QStringLiteral("S_操作日志"));
+        }
+        QVERIFY(fresh.contains(QStringLiteral("变更内容")));
+        QTemporaryDir program;
+        writeIni(program, old.settings);
+        MessageBoxService::startRecording();
+        for (int opening = 0; opening < 2; ++opening) {
+            TUserDM dm(program.filePath(QStringLiteral("Lintara")));
+            dm.DataModuleCreate();
+            QVERIFY(dm.ADOConnection1.isOpen());
+            QCOMPARE(SchemaUpgrade::version(dm.ADOConnection1), LintaraSchema::currentVersion());
+            QCOMPARE(layout(dm.ADOConnection1, QStringLiteral("S_操作日志")), fresh);
+            QCOMPARE(users(dm.ADOConnection1), before);
+            // What the first opening's log holds is still there after the second.
+            QCOMPARE(count(dm.ADOConnection1, QStringLiteral("S_操作日志")), opening);
+            if (opening == 0)
+                OldDatabase::exec(dm.ADOConnection1, "insert into S_操作日志 (操作时间,操作,收件号) values "
+                                                     "('2026-01-01 08:00:00','修改','00000001')");
+            QCOMPARE(SchemaUpgrade::run(dm.ADOConnection1, LintaraSchema::steps()), 0);
+        }
+        QVERIFY(MessageBoxService::shown().isEmpty());
+        MessageBoxService::stopRecording();
+        AppGlobals = TSetValue{};
+    }
+
+    // A database a newer program has upgraded (a higher version, a table this program does not
+    // know) opens without a word and is left as it is; so does this program's database for an older
+    // program (one that knows only the first step), which keeps working on the nine tables.
+    void newerDatabaseStillOpens() {
+        QFETCH_GLOBAL(QString, engine);
+        ScratchDatabase made(engine);
+        {
+            DatabaseConnection c(QStringLiteral("newer"));
+            c.open(made.settings());
+            OldDatabase::exec(c, "update S_参数表 set 参数值='99' where 编码='SchemaVersion'");
+            OldDatabase::exec(c, "create table S_将来 (编号 integer)");
+        }
+        QTemporaryDir program;
+        writeIni(program, made.settings());
+        MessageBoxService::startRecording();
+        {
+            TUserDM dm(program.filePath(QStringLiteral("Lintara")));
+            dm.DataModuleCreate();
+            QVERIFY(dm.ADOConnection1.isOpen());
+            QCOMPARE(SchemaUpgrade::version(dm.ADOConnection1), 99);
+            QCOMPARE(count(dm.ADOConnection1, QStringLiteral("S_将来")), 0);
+        }
+        QVERIFY(MessageBoxService::shown().isEmpty());
+        MessageBoxService::stopRecording();
+        AppGlobals = TSetValue{};
+
+        DatabaseConnection c(QStringLiteral("older_program"));
+        c.open(made.settings());
+        OldDatabase::exec(c, "update S_参数表 set 参数值='3' where 编码='SchemaVersion'");
+        const std::vector<SchemaStep> olderSteps{LintaraSchema::steps().front()};
+        QCOMPARE(SchemaUpgrade::run(c, olderSteps), 0);
+        QCOMPARE(SchemaUpgrade::version(c), 3);
+        // The nine tables as an older program writes them: a record in a batch, read back.
+        BatchDataSet data(c);
+        data.setSql(QStringLiteral("select * from H_出租表"));
+        data.setTableName(QStringLiteral("H_出租表"));
+        data.open();
+        data.append();
+        data.setValue(QStringLiteral("收件号"), QStringLiteral("00000001"));
+        data.setValue(QStringLiteral("房屋地址"), QStringLiteral("文三路 1 号"));
+        data.applyBatch();
+        data.setValue(QStringLiteral("房屋地址"), QStringLiteral("文三路 2 号"));
+        data.applyBatch();
+        QCOMPARE(count(c, QStringLiteral("H_出租表")), 1);
+        data.deleteCurrent();
+        data.applyBatch();
+        QCOMPARE(count(c, QStringLiteral("H_出租表")), 0);
+    }
+
     // A step that fails takes every step of the same upgrade back with it.
     void failedUpgradeLeavesTheOldSchema() {
         QFETCH_GLOBAL(QString, engine);
@@ -235,7 +374,7 @@ private slots:
         q.setSql(QStringLiteral("select count(*) from S_新表"));
         QVERIFY_THROWS_EXCEPTION(DbError, q.open());
         // And the real upgrade still runs afterwards.
-        QCOMPARE(SchemaUpgrade::run(c, LintaraSchema::steps()), 1);
+        QCOMPARE(SchemaUpgrade::run(c, LintaraSchema::steps()), int(LintaraSchema::steps().size()));
         QCOMPARE(users(c), before);
     }
 };
