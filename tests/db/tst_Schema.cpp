@@ -51,6 +51,9 @@ const QList<QPair<QString, QString>>& expectedTables() {
         {QStringLiteral("S_收件单号"), QStringLiteral("Billtype:t10 BillNo:i")},
         {QStringLiteral("S_企业信息"),
          QStringLiteral("编码:t10 企业名称:t100 企业地址:t100 联系电话:t40 网址:t100 电子邮件:t100")},
+        {QStringLiteral("S_操作日志"),
+         QStringLiteral("编号:a 操作时间:t19 用户代码:t20 操作人:t20 工作站:t64 业务:t20 表名:t20 记录号:t60 "
+                        "收件号:t10 操作:t10 变更内容:t4000")},
     };
     return tables;
 }

@@ -1,18 +1,23 @@
 // Pictures of the administration windows, to look at them as a clerk would: admin_grabs <folder>.
 #include "AdminTestBed.h"
+#include "AuditTrail.h"
+#include "BatchDataSet.h"
 #include "DbEdit.h"
 #include "ModalSeam.h"
 #include "PasswordHash.h"
+#include "TFrm_AuditLog.h"
 #include "TFrm_ComPany.h"
 #include "TFrm_dict.h"
 #include "TModifyPassWordFrm.h"
 #include "TSysConfigFrm.h"
 #include "TUser.h"
 #include "TUserAboutBox.h"
+#include "TUserDM.h"
 #include "Tuser_Form.h"
 #include "TuseraddForm.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -92,5 +97,33 @@ int main(int argc, char** argv) {
     ShowAboutBox();
     grabNext(QStringLiteral("company"));
     ShowCompanyForm();
+
+    // The change log after a few saves of the lease list: new, changed, let, deleted.
+    {
+        BatchDataSet lease(UserDM->ADOConnection1);
+        AuditTrail::watch(lease, QStringLiteral("房屋出租管理"));
+        lease.setTableName(QStringLiteral("H_出租表"));
+        lease.setSql(QStringLiteral("select * from H_出租表"));
+        lease.open();
+        for (int i = 1; i <= 3; ++i) {
+            lease.append();
+            lease.setValue(QStringLiteral("收件号"), QStringLiteral("0000010%1").arg(i));
+            lease.setValue(QStringLiteral("房屋地址"), QStringLiteral("西湖区文三路 %1 号").arg(i * 11));
+            lease.setValue(QStringLiteral("状态位"), QStringLiteral("未出租"));
+            lease.setValue(QStringLiteral("承租价格"), 2300 + i * 100);
+            lease.applyBatch();
+        }
+        lease.setValue(QStringLiteral("房屋地址"), QStringLiteral("西湖区文三路 35 号 2 单元"));
+        lease.applyBatch();
+        lease.setValue(QStringLiteral("状态位"), QStringLiteral("已出租"));
+        lease.setValue(QStringLiteral("承租人姓名"), QStringLiteral("赵六"));
+        lease.setValue(QStringLiteral("受理日期"), QDate::currentDate());
+        lease.applyBatch();
+        lease.first();
+        lease.deleteCurrent();
+        lease.applyBatch();
+    }
+    grabNext(QStringLiteral("auditlog"), QSize(1280, 800));
+    ShowAuditLogForm();
     return 0;
 }
