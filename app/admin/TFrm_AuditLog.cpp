@@ -99,6 +99,7 @@ TFrm_AuditLog::TFrm_AuditLog(QWidget* parent) : Ttemplet(parent) {
     dxDBGrid1->setFilterColumns(
         {QStringLiteral("操作人"), QStringLiteral("工作站"), QStringLiteral("业务"), QStringLiteral("操作")});
     dxDBGrid1->setKeyField(QStringLiteral("编号"));
+    dxDBGrid1->setCellsCentred(false); // long change texts read from their start
     dxDBGrid1->setHint(QStringLiteral("双击显示全部变更内容"));
     QFont f = font();
     f.setPixelSize(13);

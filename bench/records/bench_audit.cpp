@@ -16,6 +16,7 @@
 #include "DbError.h"
 #include "FreeQuery.h"
 #include "HouseDbMaker.h"
+#include "SqlDialect.h"
 #include "TUser.h"
 
 #include <QCoreApplication>
@@ -114,7 +115,9 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         for (int i = 0; i < sends; ++i) {
             for (BatchDataSet* set : {&plain, &logged}) {
-                set->setCurrentRow((i * 7) % set->recordCount());
+                // Each set on rows of its own half: the other's sends would make its rows stale.
+                const int half = set->recordCount() / 2;
+                set->setCurrentRow((i * 7) % half + (set == &plain ? 0 : half));
                 set->setValue(QStringLiteral("联系人"), QStringLiteral("李%1").arg(i));
                 t.restart();
                 set->applyBatch();

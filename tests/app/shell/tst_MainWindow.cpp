@@ -262,6 +262,9 @@ private slots:
         QTest::newRow("用户管理") << "wd4_Form"
                                   << "fcImageBtn6"
                                   << "users";
+        QTest::newRow("操作日志") << "wd4_Form"
+                                  << "Label8"
+                                  << "auditlog";
         QTest::newRow("系统配置") << "mainForm"
                                   << "LBConfig"
                                   << "config";
@@ -289,6 +292,7 @@ private slots:
         a.showUserForm = rec("users");
         a.showSysConfigForm = rec("config");
         a.showModifyPassWordForm = rec("password");
+        a.showAuditLogForm = rec("auditlog");
         MainWindow m(a);
         QVERIFY(m.show());
         if (page == "wd4_Form")
