@@ -98,4 +98,15 @@ QStringList folderEntries(const QString& folder) {
     return names;
 }
 
+void makeOlderBackup(const QString& path) {
+    ConnectionSettings s;
+    s.engine = SqlEngine::SqlCipher;
+    s.filePath = path;
+    s.key = DatabaseMaintenance::backupKey();
+    DatabaseConnection c(QStringLiteral("older_backup"));
+    c.open(s);
+    exec(c, QStringLiteral("DROP TABLE S_操作日志"));
+    exec(c, QStringLiteral("UPDATE S_参数表 SET 参数值 = '1' WHERE 编码 = 'SchemaVersion'"));
+}
+
 } // namespace AdminTestData

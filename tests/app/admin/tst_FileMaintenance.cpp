@@ -4,6 +4,8 @@
 #include "DatabaseInUseError.h"
 #include "FileMaintenance.h"
 #include "HouseDbMaker.h"
+#include "LintaraSchema.h"
+#include "SchemaUpgrade.h"
 #include "ScratchDatabase.h"
 #include "SqlCipherFile.h"
 
@@ -285,6 +287,21 @@ private slots:
         QCOMPARE(number(db.connection, QStringLiteral("SELECT max(ID) FROM H_出租表")), qint64(301));
         QCOMPARE(folderEntries(db.folder()),
                  QStringList({QFileInfo(maintenance.keptCopy()).fileName(), "House.HDB", "month.bak"}));
+    }
+
+    // A backup made before the change log is restored, and the database gets the log at once.
+    void olderBackupGetsTheChangeLog() {
+        Db db;
+        const QString older = backupWith(db.dir.path(), 20);
+        makeOlderBackup(older);
+        exec(
+            db.connection,
+            QStringLiteral("INSERT INTO S_操作日志 (操作时间, 操作) VALUES ('2026-01-01 08:00:00', '修改')"));
+        FileMaintenance(db.connection).restore(older, {});
+        checkOpen(db.connection);
+        QCOMPARE(count(db.connection, QStringLiteral("H_出租表")), qint64(20));
+        QCOMPARE(count(db.connection, QStringLiteral("S_操作日志")), qint64(0));
+        QCOMPARE(SchemaUpgrade::version(db.connection), LintaraSchema::currentVersion());
     }
 
     void inUseRefusals_data() {

@@ -4,6 +4,8 @@
 #include "DbError.h"
 #include "FileMaintenance.h"
 #include "FreeQuery.h"
+#include "LintaraSchema.h"
+#include "SchemaUpgrade.h"
 #include "ScratchDatabase.h"
 #include "ServerMaintenance.h"
 #include "SqlCipherFile.h"
@@ -110,6 +112,29 @@ private slots:
         QCOMPARE(maxId(server.connection, QStringLiteral("H_出租表")), qint64(501));
         exec(server.connection, QStringLiteral("INSERT INTO S_用户表 (用户代码) VALUES ('new')"));
         QCOMPARE(number(server.connection, QStringLiteral("SELECT max(编号) FROM S_用户表")), qint64(2));
+    }
+
+    // A backup made before the change log: the server's log is emptied and the schema stays current.
+    void olderBackupIntoTheServer() {
+        Db local(QStringLiteral("sqlcipher"), QStringLiteral("local"));
+        insertLeases(local.connection, 30);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("House.bak"));
+        FileMaintenance(local.connection).backup(file, {});
+        makeOlderBackup(file);
+
+        Db server(QStringLiteral("postgresql"));
+        exec(
+            server.connection,
+            QStringLiteral("INSERT INTO S_操作日志 (操作时间, 操作) VALUES ('2026-01-01 08:00:00', '修改')"));
+        ServerMaintenance(server.connection).restore(file, {});
+        QCOMPARE(count(server.connection, QStringLiteral("H_出租表")), qint64(30));
+        QCOMPARE(count(server.connection, QStringLiteral("S_操作日志")), qint64(0));
+        QCOMPARE(SchemaUpgrade::version(server.connection), LintaraSchema::currentVersion());
+        exec(
+            server.connection,
+            QStringLiteral("INSERT INTO S_操作日志 (操作时间, 操作) VALUES ('2026-01-02 08:00:00', '新增')"));
+        QCOMPARE(count(server.connection, QStringLiteral("S_操作日志")), qint64(1));
     }
 
     // A row the server refuses halfway through: nothing of the restore stays.
