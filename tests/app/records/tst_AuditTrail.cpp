@@ -28,6 +28,7 @@
 #include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -87,6 +88,24 @@ void checkWho(const LogRow& r, const QString& business, const QString& table) {
     QCOMPARE(r.table, table);
     QVERIFY2(QDateTime::fromString(r.at, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid(), qPrintable(r.at));
     QCOMPARE(r.at.left(10), QDate::currentDate().toString(Qt::ISODate));
+}
+
+void addEngines() {
+    QTest::addColumn<QString>("engine");
+    for (const QString& e : RecordsTestBed::engines())
+        QTest::newRow(qPrintable(e)) << e;
+}
+
+// An unlet listing of today, with its bill number.
+int insertUnlet(RecordsTestBed& bed, const QString& bill, const QString& address,
+                const QVariantMap& more = {}) {
+    QVariantMap row{{QStringLiteral("收件号"), bill},
+                    {QStringLiteral("房屋地址"), address},
+                    {QStringLiteral("编辑日期"), QDate::currentDate()},
+                    {QStringLiteral("状态位"), QStringLiteral("未出租")},
+                    {QStringLiteral("跟踪报警标志"), false}};
+    row.insert(more);
+    return bed.insertLease(row);
 }
 } // namespace
 
@@ -205,23 +224,15 @@ private slots:
         QCOMPARE(bed.rowCount(table), 0);
     }
 
-    void leaseLetIsAStateChange_data() {
-        QTest::addColumn<QString>("engine");
-        for (const QString& e : RecordsTestBed::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
+    void leaseLetIsAStateChange_data() { addEngines(); }
 
     // 出租 through the state machine, saved with the tenant: one 状态变更 row with the values.
     void leaseLetIsAStateChange() {
         QFETCH(QString, engine);
         RecordsTestBed bed(engine);
         GuiTestScope scope;
-        const int id = bed.insertLease({{QStringLiteral("收件号"), QStringLiteral("00000042")},
-                                        {QStringLiteral("房屋地址"), QStringLiteral("文一路 9 号")},
-                                        {QStringLiteral("编辑日期"), QDate::currentDate()},
-                                        {QStringLiteral("状态位"), QStringLiteral("未出租")},
-                                        {QStringLiteral("承租价格"), 2500},
-                                        {QStringLiteral("跟踪报警标志"), false}});
+        const int id = insertUnlet(bed, QStringLiteral("00000042"), QStringLiteral("文一路 9 号"),
+                                   {{QStringLiteral("承租价格"), 2500}});
         withList(&ShowLeaseForm, [&](RecordListWindow* list) {
             withDetail(list, [&](RecordDetailWindow* d) {
                 d->actionButton(QStringLiteral("TbLease"))->click();
@@ -242,11 +253,7 @@ private slots:
                                       .arg(today));
     }
 
-    void failedBatchLeavesNoRow_data() {
-        QTest::addColumn<QString>("engine");
-        for (const QString& e : RecordsTestBed::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
+    void failedBatchLeavesNoRow_data() { addEngines(); }
 
     // A save refused because another workstation changed the row leaves no log row; a log row that
     // cannot be written fails the save, and the record stays as it was (its bill number too).
@@ -254,11 +261,7 @@ private slots:
         QFETCH(QString, engine);
         RecordsTestBed bed(engine);
         GuiTestScope scope;
-        const int id = bed.insertLease({{QStringLiteral("收件号"), QStringLiteral("00000007")},
-                                        {QStringLiteral("房屋地址"), QStringLiteral("原地址")},
-                                        {QStringLiteral("编辑日期"), QDate::currentDate()},
-                                        {QStringLiteral("状态位"), QStringLiteral("未出租")},
-                                        {QStringLiteral("跟踪报警标志"), false}});
+        const int id = insertUnlet(bed, QStringLiteral("00000007"), QStringLiteral("原地址"));
         DatabaseConnection other(QStringLiteral("other_workstation"));
         other.open(bed.settings());
         const qint64 counter = bed.billCounter(QStringLiteral("A"));

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 // A script without the change log (schema step 3).
 QString withoutChangeLog(const QString& script) {
@@ -188,6 +190,24 @@ QString layout(DatabaseConnection& c, const QString& table) {
     return out.join(u',');
 }
 
+// Opens the database the way the program starts, times times, each time handing the connection to
+// check; no message box may appear.
+void openAsTheProgram(const ConnectionSettings& s, int times,
+                      const std::function<void(DatabaseConnection&, int opening)>& check) {
+    QTemporaryDir program;
+    writeIni(program, s);
+    MessageBoxService::startRecording();
+    for (int opening = 0; opening < times; ++opening) {
+        TUserDM dm(program.filePath(QStringLiteral("Lintara")));
+        dm.DataModuleCreate();
+        QVERIFY(dm.ADOConnection1.isOpen());
+        check(dm.ADOConnection1, opening);
+    }
+    QVERIFY(MessageBoxService::shown().isEmpty());
+    MessageBoxService::stopRecording();
+    AppGlobals = TSetValue{};
+}
+
 QString freshPasswordColumn(const QString& engine) {
     ScratchDatabase fresh(engine);
     DatabaseConnection c(QStringLiteral("fresh"));
@@ -228,33 +248,23 @@ private slots:
             before = users(c);
         }
 
-        QTemporaryDir program;
-        writeIni(program, old.settings);
-        MessageBoxService::startRecording();
-        for (int opening = 0; opening < 2; ++opening) {
-            TUserDM dm(program.filePath(QStringLiteral("Lintara")));
-            dm.DataModuleCreate();
-            QVERIFY(dm.ADOConnection1.isOpen());
-            QCOMPARE(SchemaUpgrade::version(dm.ADOConnection1), LintaraSchema::currentVersion());
-            QCOMPARE(passwordColumn(dm.ADOConnection1), freshPasswordColumn(engine));
-            QCOMPARE(users(dm.ADOConnection1), before);
-            QVERIFY(acceptsPassword(dm.ADOConnection1, QString(128, u'x')));
-            QVERIFY(!acceptsPassword(dm.ADOConnection1, QString(129, u'x')));
+        openAsTheProgram(old.settings, 2, [&](DatabaseConnection& db, int opening) {
+            QCOMPARE(SchemaUpgrade::version(db), LintaraSchema::currentVersion());
+            QCOMPARE(passwordColumn(db), freshPasswordColumn(engine));
+            QCOMPARE(users(db), before);
+            QVERIFY(acceptsPassword(db, QString(128, u'x')));
+            QVERIFY(!acceptsPassword(db, QString(129, u'x')));
             // The key counter survives: a deleted user's number is not handed out again.
             OldDatabase::exec(
-                dm.ADOConnection1,
-                "insert into S_用户表 (用户代码,用户口令,用户姓名,类型) values ('new','','新','操作员')");
-            FreeQuery q(dm.ADOConnection1);
+                db, "insert into S_用户表 (用户代码,用户口令,用户姓名,类型) values ('new','','新','操作员')");
+            FreeQuery q(db);
             q.setSql(QStringLiteral("select 编号 from S_用户表 where 用户代码='new'"));
             q.open();
             QCOMPARE(q.value(0).toInt(), 4 + opening);
-            OldDatabase::exec(dm.ADOConnection1, "delete from S_用户表 where 用户代码='new'");
+            OldDatabase::exec(db, "delete from S_用户表 where 用户代码='new'");
             // The second opening finds nothing to do.
-            QCOMPARE(SchemaUpgrade::run(dm.ADOConnection1, LintaraSchema::steps()), 0);
-        }
-        QVERIFY(MessageBoxService::shown().isEmpty());
-        MessageBoxService::stopRecording();
-        AppGlobals = TSetValue{};
+            QCOMPARE(SchemaUpgrade::run(db, LintaraSchema::steps()), 0);
+        });
     }
 
     // A database of schema version 1 gets the change log once, laid out as in a new database; the
@@ -278,26 +288,17 @@ private slots:
             fresh = layout(c, QStringLiteral("S_操作日志"));
         }
         QVERIFY(fresh.contains(QStringLiteral("变更内容")));
-        QTemporaryDir program;
-        writeIni(program, old.settings);
-        MessageBoxService::startRecording();
-        for (int opening = 0; opening < 2; ++opening) {
-            TUserDM dm(program.filePath(QStringLiteral("Lintara")));
-            dm.DataModuleCreate();
-            QVERIFY(dm.ADOConnection1.isOpen());
-            QCOMPARE(SchemaUpgrade::version(dm.ADOConnection1), LintaraSchema::currentVersion());
-            QCOMPARE(layout(dm.ADOConnection1, QStringLiteral("S_操作日志")), fresh);
-            QCOMPARE(users(dm.ADOConnection1), before);
+        openAsTheProgram(old.settings, 2, [&](DatabaseConnection& db, int opening) {
+            QCOMPARE(SchemaUpgrade::version(db), LintaraSchema::currentVersion());
+            QCOMPARE(layout(db, QStringLiteral("S_操作日志")), fresh);
+            QCOMPARE(users(db), before);
             // What the first opening's log holds is still there after the second.
-            QCOMPARE(count(dm.ADOConnection1, QStringLiteral("S_操作日志")), opening);
+            QCOMPARE(count(db, QStringLiteral("S_操作日志")), opening);
             if (opening == 0)
-                OldDatabase::exec(dm.ADOConnection1, "insert into S_操作日志 (操作时间,操作,收件号) values "
-                                                     "('2026-01-01 08:00:00','修改','00000001')");
-            QCOMPARE(SchemaUpgrade::run(dm.ADOConnection1, LintaraSchema::steps()), 0);
-        }
-        QVERIFY(MessageBoxService::shown().isEmpty());
-        MessageBoxService::stopRecording();
-        AppGlobals = TSetValue{};
+                OldDatabase::exec(db, "insert into S_操作日志 (操作时间,操作,收件号) values "
+                                      "('2026-01-01 08:00:00','修改','00000001')");
+            QCOMPARE(SchemaUpgrade::run(db, LintaraSchema::steps()), 0);
+        });
     }
 
     // A database a newer program has upgraded (a higher version, a table this program does not
@@ -312,19 +313,10 @@ private slots:
             OldDatabase::exec(c, "update S_参数表 set 参数值='99' where 编码='SchemaVersion'");
             OldDatabase::exec(c, "create table S_将来 (编号 integer)");
         }
-        QTemporaryDir program;
-        writeIni(program, made.settings());
-        MessageBoxService::startRecording();
-        {
-            TUserDM dm(program.filePath(QStringLiteral("Lintara")));
-            dm.DataModuleCreate();
-            QVERIFY(dm.ADOConnection1.isOpen());
-            QCOMPARE(SchemaUpgrade::version(dm.ADOConnection1), 99);
-            QCOMPARE(count(dm.ADOConnection1, QStringLiteral("S_将来")), 0);
-        }
-        QVERIFY(MessageBoxService::shown().isEmpty());
-        MessageBoxService::stopRecording();
-        AppGlobals = TSetValue{};
+        openAsTheProgram(made.settings(), 1, [](DatabaseConnection& db, int) {
+            QCOMPARE(SchemaUpgrade::version(db), 99);
+            QCOMPARE(count(db, QStringLiteral("S_将来")), 0);
+        });
 
         DatabaseConnection c(QStringLiteral("older_program"));
         c.open(made.settings());
