@@ -1,5 +1,8 @@
 #include "LintaraSchema.h"
 
+#include "CompareKeys.h"
+#include "SqlDialect.h"
+
 namespace {
 // 1: 用户口令 holds a password hash (up to 128 characters) instead of the typed password.
 SchemaStep widenPasswords() {
@@ -30,10 +33,33 @@ SchemaStep widenPasswords() {
     s.sqlServer = {QStringLiteral("ALTER TABLE S_用户表 ALTER COLUMN 用户口令 nvarchar(128) NULL")};
     return s;
 }
+
+// 4: the 配对 bands as parameters, and the indexes 配对 and the duplicate question look rows up by.
+SchemaStep matchingAndDuplicates() {
+    SchemaStep s;
+    s.version = 4;
+    for (SqlEngine engine : {SqlEngine::SqlCipher, SqlEngine::PostgreSql, SqlEngine::SqlServer}) {
+        const SqlDialect& dialect = SqlDialect::forEngine(engine);
+        QStringList statements;
+        for (const auto& [key, value] : {std::pair{"PDJG", "15"}, std::pair{"PDMJ", "20"}}) {
+            const QString k = dialect.textLiteral(QString::fromLatin1(key));
+            statements << QStringLiteral("INSERT INTO S_参数表 (编码, 参数值) SELECT %1, %2 WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM S_参数表 WHERE 编码 = %1)")
+                              .arg(k, dialect.textLiteral(QString::fromLatin1(value)));
+        }
+        statements << QStringLiteral("CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型)")
+                   << QStringLiteral("CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型)");
+        statements << CompareKeys::indexStatements(engine);
+        (engine == SqlEngine::SqlCipher    ? s.sqlCipher
+         : engine == SqlEngine::PostgreSql ? s.postgreSql
+                                           : s.sqlServer) = statements;
+    }
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
-    static const std::vector<SchemaStep> list{widenPasswords()};
+    static const std::vector<SchemaStep> list{widenPasswords(), matchingAndDuplicates()};
     return list;
 }
 
