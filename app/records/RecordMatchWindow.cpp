@@ -143,6 +143,12 @@ void RecordMatchWindow::updateCriteria() {
         given << QStringLiteral("面积 %1 平方米 (±%2%)").arg(v).arg(bands.areaPercent);
     const QString who =
         m_subject.isEmpty() ? QStringLiteral("本记录") : QStringLiteral("收件号 %1").arg(m_subject);
+    if (!RecordMatcher::offered(m_table, m_record)) {
+        LbCriteria->setText(
+            QStringLiteral("%1已不在%2状态，不再与客户需求配对。")
+                .arg(who, m_table == u"H_出租表" ? QStringLiteral("未出租") : QStringLiteral("未出售")));
+        return;
+    }
     LbCriteria->setText(
         QStringLiteral("与%1相配的%2：%3。楼层、朝向、装修情况相同的排在前面。")
             .arg(who, partnerNoun(m_resultTable),

@@ -102,6 +102,9 @@ RecordMatcher::Query RecordMatcher::query(const QString& table, const QVariantMa
             q.params.insert(QStringLiteral("AreaHigh"), number(a * (100 + bands.areaPercent)));
         }
     } else {
+        // A listing let, sold or cancelled is offered to nobody.
+        if (!offered(table, record))
+            where << QStringLiteral("1 = 0");
         // The demands the listing satisfies: each demand's criterion is absent or met.
         for (const char16_t* c : {u"区域", u"房型"}) {
             const QString column = QString::fromUtf16(c);
@@ -159,6 +162,11 @@ RecordMatcher::Query RecordMatcher::query(const QString& table, const QVariantMa
                  where.join(QStringLiteral(" and ")), order.join(QStringLiteral(", ")));
     q.sql = SqlDialect::forEngine(engine).firstRows(select, Limit);
     return q;
+}
+
+bool RecordMatcher::offered(const QString& table, const QVariantMap& record) {
+    const Side* side = sideOf(table);
+    return side && (side->demand || textOf(record, u"状态位") == QString::fromUtf16(side->openState));
 }
 
 RecordMatcher::Bands RecordMatcher::currentBands() {

@@ -29,6 +29,8 @@ public:
     // The table the partners of table's records are in (H_求租表 -> H_出租表 ...).
     static QString partnerTable(const QString& table);
     static QString priceColumn(const QString& table);
+    // A demand always; a listing while it is still to let or for sale.
+    static bool offered(const QString& table, const QVariantMap& record);
     // record: the columns of a record of table (区域, 房型, 建筑面积, 楼层, 朝向, 装修情况, the price).
     static Query query(const QString& table, const QVariantMap& record, Bands bands, SqlEngine engine);
     static QStringList resultColumns(const QString& partnerTable);
