@@ -86,7 +86,7 @@ RecordMatchWindow::RecordMatchWindow(const QString& table, const QVariantMap& re
     dxDBGrid1->addBand(listings ? QStringLiteral("房源") : QStringLiteral("客户需求"));
     dxDBGrid1->addColumn(RecordMatcher::scoreColumn(), QString(), 60);
     dxDBGrid1->addColumn(QStringLiteral("收件号"));
-    dxDBGrid1->addColumn(QStringLiteral("房屋地址"), QString(), 220);
+    dxDBGrid1->addColumn(QStringLiteral("房屋地址"), QString(), 200);
     for (const char16_t* c : {u"区域", u"房型", u"建筑面积", u"楼层", u"朝向", u"装修情况"})
         dxDBGrid1->addColumn(QString::fromUtf16(c));
     dxDBGrid1->addColumn(price);
@@ -118,7 +118,7 @@ RecordMatchWindow::RecordMatchWindow(const QString& table, const QVariantMap& re
         ErrorGuard::run(this, [&] { taken = FormKeyDown(e); });
         return taken;
     });
-    resize(1180, 560);
+    resize(1260, 600);
     updateCriteria();
 }
 
@@ -164,9 +164,11 @@ void RecordMatchWindow::runQuery() {
         m_data->setParam(it.key(), it.value());
     m_data->open();
     const int n = m_data->recordCount();
-    LbCount->setText(n == 0                      ? QStringLiteral("没有找到相配的记录。")
-                     : n >= RecordMatcher::Limit ? QStringLiteral("列出最相配的 %1 条记录。").arg(n)
-                                                 : QStringLiteral("共找到 %1 条相配的记录。").arg(n));
+    // The grid's footer counts the rows; this line says what the count means.
+    LbCount->setText(n == 0 ? QStringLiteral("没有找到相配的记录。")
+                     : n >= RecordMatcher::Limit
+                         ? QStringLiteral("只列出最相配的 %1 条记录。双击或按回车键查看该记录。").arg(n)
+                         : QStringLiteral("双击或按回车键查看该记录。"));
     updateCriteria();
 }
 

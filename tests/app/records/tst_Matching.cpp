@@ -215,6 +215,84 @@ private slots:
         b.insertLease(with(base, {{"收件号", "F"}, {rent, 2000}, {"状态位", "已出租"}}));
         QCOMPARE(found(b, QStringLiteral("H_求租表"), d, {}), (QStringList{"D:3", "B:3", "A:3", "C:1"}));
     }
+
+    void windows_data() { order_data(); }
+
+    // From a rent demand's detail: F10 lists the fitting lease listings best first (another
+    // agent's owner number masked), Enter opens the first in the lease windows, focused on it,
+    // with its detail over the list.
+    void windows() {
+        QFETCH(QString, engine);
+        RecordsTestBed& b = bed(engine);
+        GuiTestScope scope;
+        const QString rent = QStringLiteral("租金");
+        b.insertRow(QStringLiteral("H_求租表"),
+                    with(demand(rent), {{"编辑人", "张三"}, {"联系电话一", "13900001111"}}));
+        const QVariantMap base = listing(rent, QStringLiteral("未出租"));
+        const int first = b.insertLease(with(base, {{"收件号", "A0000011"},
+                                                    {"房屋地址", "文三路 168 号 2 单元 301"},
+                                                    {"联系人", "王先生"},
+                                                    {"联系电话一", "13812345678"}}));
+        b.insertLease(with(base, {{"收件号", "A0000012"},
+                                  {"房屋地址", "学院路 77 号 1 单元 502"},
+                                  {"楼层", 2},
+                                  {"朝向", "朝北"},
+                                  {"编辑人", "张三"},
+                                  {"联系电话一", "0571-88123456"}}));
+        b.insertLease(with(base, {{"收件号", "A0000013"}, {"区域", "萧山区"}}));
+        bool detailSeen = false;
+        onModal<RecordListWindow>(&ShowRentForm, [&](RecordListWindow* list) {
+            onModal<RecordDetailWindow>(
+                [&] { QTest::keyClick(list->dxDBGrid1, Qt::Key_F3); },
+                [&](RecordDetailWindow* detail) {
+                    QVERIFY(detail->TbMatch && detail->TbMatch->isVisible());
+                    QCOMPARE(detail->TbMatch->text(), QStringLiteral("配对"));
+                    QVERIFY(detail->TbMatch->toolTip().contains(QStringLiteral("F10")));
+                    onModal<RecordMatchWindow>(
+                        [&] { QTest::keyClick(detail->editor(QStringLiteral("DBEdtAddress")), Qt::Key_F10); },
+                        [&](RecordMatchWindow* w) {
+                            BatchDataSet* data = w->data();
+                            QCOMPARE(data->recordCount(), 2);
+                            const int bill = data->columnIndex(QStringLiteral("收件号"));
+                            const int phone = data->columnIndex(QStringLiteral("联系电话一"));
+                            QCOMPARE(data->valueAt(0, bill).toString(), QStringLiteral("A0000011"));
+                            QCOMPARE(data->valueAt(1, bill).toString(), QStringLiteral("A0000012"));
+                            // What the grid shows: 李四's owner masked, the clerk's own whole.
+                            QCOMPARE(data->data(data->index(0, phone)).toString(),
+                                     QStringLiteral("138****5678"));
+                            QCOMPARE(data->data(data->index(1, phone)).toString(),
+                                     QStringLiteral("0571-88123456"));
+                            QVERIFY(w->LbCriteria->text().contains(QStringLiteral("租金 2000 (±15%)")));
+                            QCOMPARE(w->LbCount->text(), QStringLiteral("双击或按回车键查看该记录。"));
+                            const QString dir = qEnvironmentVariable("LINTARA_GRAB_DIR");
+                            if (!dir.isEmpty())
+                                w->grab().save(dir + QStringLiteral("/match-") + engine +
+                                               QStringLiteral(".png"));
+                            onModal<RecordListWindow>(
+                                [&] { QTest::keyClick(w->dxDBGrid1, Qt::Key_Return); },
+                                [&](RecordListWindow* leaseList) {
+                                    QCOMPARE(leaseList->family().table, QStringLiteral("H_出租表"));
+                                    QCOMPARE(leaseList->dxDBGrid1->currentKey().toInt(), first);
+                                    // The detail goes over the list once the list stands.
+                                    ModalSeam::drive([&](QWidget* shown) {
+                                        auto* leaseDetail = qobject_cast<RecordDetailWindow*>(shown);
+                                        QVERIFY(leaseDetail);
+                                        QCOMPARE(leaseDetail->family().table, QStringLiteral("H_出租表"));
+                                        QCOMPARE(qobject_cast<QLineEdit*>(
+                                                     leaseDetail->editor(QStringLiteral("DBEdtId")))
+                                                     ->text(),
+                                                 QStringLiteral("A0000011"));
+                                        detailSeen = true;
+                                    });
+                                    QTRY_VERIFY(detailSeen);
+                                });
+                        });
+                });
+        });
+        QVERIFY(detailSeen);
+        QCOMPARE(ModalSeam::pendingDrivers(), 0);
+        QCOMPARE(shownTexts(), QStringList());
+    }
 };
 
 QTEST_MAIN(TestMatching)
