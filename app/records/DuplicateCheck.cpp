@@ -5,17 +5,19 @@
 #include "FreeQuery.h"
 #include "RecordFamily.h"
 
+#include <QMap>
+
 namespace {
-// The bills of the rows found whose state counts (the state is compared here, so the database
-// looks the rows up by the key's index alone).
-QStringList billsOf(FreeQuery& q, const RecordFamily& family) {
-    QStringList bills;
-    for (q.first(); !q.eof(); q.next()) {
-        if (!family.duplicateState.isEmpty() && q.text(family.stateColumn).trimmed() != family.duplicateState)
-            continue;
-        bills << q.text(family.billColumn);
-    }
-    return bills;
+// The bill number, and the state where only rows in one state count.
+QString selected(const RecordFamily& family) {
+    return family.duplicateState.isEmpty() ? family.billColumn
+                                           : family.billColumn + QStringLiteral(", ") + family.stateColumn;
+}
+
+// The state is compared here rather than in the statement, so the database looks the rows up by
+// the key's index alone.
+bool counts(const FreeQuery& q, const RecordFamily& family) {
+    return family.duplicateState.isEmpty() || q.text(family.stateColumn).trimmed() == family.duplicateState;
 }
 
 QString question(const QString& what, const QString& noun, const QStringList& bills) {
@@ -34,26 +36,28 @@ QStringList DuplicateCheck::samePhone(DatabaseConnection& connection, const Reco
     for (const QString& p : phones)
         if (const QString k = CompareKeys::phoneKey(p); !k.isEmpty() && !keys.contains(k))
             keys << k;
-    if (keys.isEmpty() || family.duplicatePhones.isEmpty())
+    if (keys.isEmpty())
         return {};
     QStringList places;
     for (int i = 0; i < keys.size(); ++i)
         places << QStringLiteral(":P%1").arg(i);
-    QStringList conditions;
-    for (const QString& column : family.duplicatePhones)
-        conditions << QStringLiteral("%1 IN (%2)")
-                          .arg(CompareKeys::phoneKeySql(column, connection.engine()),
-                               places.join(QStringLiteral(", ")));
-    QString columns = family.billColumn;
-    if (!family.duplicateState.isEmpty())
-        columns += QStringLiteral(", ") + family.stateColumn;
-    FreeQuery q(connection);
-    q.setSql(QStringLiteral("Select %1 from %2 where %3 Order by %4")
-                 .arg(columns, family.table, conditions.join(QStringLiteral(" or ")), family.keyField));
-    for (int i = 0; i < keys.size(); ++i)
-        q.setParam(QStringLiteral("P%1").arg(i), keys[i]);
-    q.open();
-    return billsOf(q, family);
+    // One statement per column: the file engine's SQLite finds nothing when two expression
+    // indexes are joined by "or".
+    QMap<qint64, QString> found; // in the order of registration
+    for (const QString& column : family.duplicatePhones) {
+        FreeQuery q(connection);
+        q.setSql(QStringLiteral("Select %1 as K, %2 from %3 where %4 IN (%5)")
+                     .arg(family.keyField, selected(family), family.table,
+                          CompareKeys::phoneKeySql(column, connection.engine()),
+                          places.join(QStringLiteral(", "))));
+        for (int i = 0; i < keys.size(); ++i)
+            q.setParam(QStringLiteral("P%1").arg(i), keys[i]);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            if (counts(q, family))
+                found.insert(q.value(QStringLiteral("K")).toLongLong(), q.text(family.billColumn));
+    }
+    return found.values();
 }
 
 QStringList DuplicateCheck::sameAddress(DatabaseConnection& connection, const RecordFamily& family,
@@ -61,17 +65,18 @@ QStringList DuplicateCheck::sameAddress(DatabaseConnection& connection, const Re
     const QString key = CompareKeys::addressKey(address);
     if (key.isEmpty() || !family.duplicateAddress)
         return {};
-    QString columns = family.billColumn;
-    if (!family.duplicateState.isEmpty())
-        columns += QStringLiteral(", ") + family.stateColumn;
     FreeQuery q(connection);
     q.setSql(QStringLiteral("Select %1 from %2 where %3 = :Address Order by %4")
-                 .arg(columns, family.table,
+                 .arg(selected(family), family.table,
                       CompareKeys::addressKeySql(QStringLiteral("房屋地址"), connection.engine()),
                       family.keyField));
     q.setParam(QStringLiteral("Address"), key);
     q.open();
-    return billsOf(q, family);
+    QStringList bills;
+    for (q.first(); !q.eof(); q.next())
+        if (counts(q, family))
+            bills << q.text(family.billColumn);
+    return bills;
 }
 
 QString DuplicateCheck::phoneQuestion(const QString& noun, const QStringList& bills) {
