@@ -46,7 +46,11 @@ def key_sql(column, noise):
         sql = f"REPLACE({sql}, {q(n)}, '')"
     return sql
 def key_indexes(pg):
+    # A demand names 区域 and 房型 or leaves them empty (the program's 配对 of a listing).
     out = []
+    for short in ['求租表', '求购表']:
+        cols = "(COALESCE(区域, '')), (COALESCE(房型, ''))" if pg else "COALESCE(区域, ''), COALESCE(房型, '')"
+        out.append(f'CREATE INDEX IX_{short}_配对 ON H_{short} ({cols});')
     for short, table, address in [('出租表','H_出租表',True),('出售表','H_出售表',True),('求租表','H_求租表',False),('求购表','H_求购表',False)]:
         keys = [('电话一键', key_sql('联系电话一', phone_noise)), ('电话二键', key_sql('联系电话二', phone_noise))]
         if address:

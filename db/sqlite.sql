@@ -168,6 +168,8 @@ CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
 CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
+CREATE INDEX IX_求租表_配对 ON H_求租表 (COALESCE(区域, ''), COALESCE(房型, ''));
+CREATE INDEX IX_求购表_配对 ON H_求购表 (COALESCE(区域, ''), COALESCE(房型, ''));
 CREATE INDEX IX_出租表_电话一键 ON H_出租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
 CREATE INDEX IX_出租表_电话二键 ON H_出租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
 CREATE INDEX IX_出租表_地址键 ON H_出租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(房屋地址, ' ', ''), '　', ''), '-', ''), '—', ''), '_', ''), ',', ''), '.', ''), '，', ''), '。', ''), '、', ''), '(', ''), ')', ''), '（', ''), '）', ''), '#', ''), '/', ''), '·', ''), '：', ''));

@@ -3,6 +3,8 @@
 #include "SqlDialect.h"
 #include "TSetValue.h"
 
+#include <string_view>
+
 namespace {
 struct Side {
     const char16_t* table;
@@ -43,7 +45,6 @@ QVariant number(double v) {
     return double(whole) == v ? QVariant(whole) : QVariant(v);
 }
 
-const QString kEmpty = QStringLiteral("(%1 IS NULL OR %1 = '')");
 const QString kNoAmount = QStringLiteral("(%1 IS NULL OR %1 = 0)");
 } // namespace
 
@@ -105,15 +106,17 @@ RecordMatcher::Query RecordMatcher::query(const QString& table, const QVariantMa
         // A listing let, sold or cancelled is offered to nobody.
         if (!offered(table, record))
             where << QStringLiteral("1 = 0");
-        // The demands the listing satisfies: each demand's criterion is absent or met.
+        // The demands the listing satisfies: each demand's criterion is absent or met. Written
+        // over COALESCE, the expressions the demand tables' 配对 index is made on.
         for (const char16_t* c : {u"区域", u"房型"}) {
-            const QString column = QString::fromUtf16(c);
+            const QString column = QStringLiteral("COALESCE(%1, '')").arg(QString::fromUtf16(c));
             const QString v = textOf(record, c);
             if (v.isEmpty()) {
-                where << kEmpty.arg(column);
+                where << column + QStringLiteral(" = ''");
             } else {
-                const QString name = column == u"区域" ? QStringLiteral("Area") : QStringLiteral("Kind");
-                where << QStringLiteral("(%1 OR %2 = :%3)").arg(kEmpty.arg(column), column, name);
+                const QString name =
+                    c == std::u16string_view(u"区域") ? QStringLiteral("Area") : QStringLiteral("Kind");
+                where << QStringLiteral("%1 IN ('', :%2)").arg(column, name);
                 q.params.insert(name, v);
             }
         }

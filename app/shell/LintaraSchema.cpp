@@ -49,6 +49,19 @@ SchemaStep matchingAndDuplicates() {
         }
         statements << QStringLiteral("CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型)")
                    << QStringLiteral("CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型)");
+        // A demand names 区域 and 房型 or leaves them empty; SQL Server indexes no expressions.
+        for (const char* demands : {"求租表", "求购表"}) {
+            const QString name = QString::fromUtf8(demands);
+            if (engine == SqlEngine::SqlCipher)
+                statements << QStringLiteral(
+                                  "CREATE INDEX IX_%1_配对 ON H_%1 (COALESCE(区域, ''), COALESCE(房型, ''))")
+                                  .arg(name);
+            else if (engine == SqlEngine::PostgreSql)
+                statements
+                    << QStringLiteral(
+                           "CREATE INDEX IX_%1_配对 ON H_%1 ((COALESCE(区域, '')), (COALESCE(房型, '')))")
+                           .arg(name);
+        }
         statements << CompareKeys::indexStatements(engine);
         (engine == SqlEngine::SqlCipher    ? s.sqlCipher
          : engine == SqlEngine::PostgreSql ? s.postgreSql
