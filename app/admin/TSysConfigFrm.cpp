@@ -121,7 +121,9 @@ TSysConfigFrm::TSysConfigFrm(QWidget* parent) : QDialog(parent) {
 
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    auto* show = new QHBoxLayout(TabSheet3);
+    auto* showPage = new QVBoxLayout(TabSheet3);
+    showPage->setContentsMargins(30, 14, 30, 14);
+    auto* show = new QHBoxLayout;
     LbTel = new QLabel(QStringLiteral("业务联系电话:"), TabSheet3);
     CHTel = new QCheckBox(QStringLiteral("是否直接显示"), TabSheet3);
     CHTel->setObjectName(QStringLiteral("CHTel"));
@@ -129,7 +131,14 @@ TSysConfigFrm::TSysConfigFrm(QWidget* parent) : QDialog(parent) {
     show->addWidget(LbTel);
     show->addWidget(CHTel);
     show->addStretch(1);
-    CHTel->setToolTip(QStringLiteral("不勾选时，其他业务员登记的业主和客户电话只显示前三位和后四位"));
+    showPage->addLayout(show);
+    auto* telNote = new QLabel(QStringLiteral("不勾选时，其他业务员登记的业主和客户电话只显示前三位和后四位，"
+                                              "登记人和管理员始终看到完整号码。"),
+                               TabSheet3);
+    telNote->setWordWrap(true);
+    telNote->setStyleSheet(QStringLiteral("color:#555;"));
+    showPage->addWidget(telNote);
+    showPage->addStretch(1);
     Pc1->addTab(TabSheet3, QStringLiteral("显示参数"));
     Pc1->addTab(TabSheet4, QStringLiteral("配对参数"));
 

@@ -150,9 +150,20 @@ void run(const QString& engine, int rows) {
     }
 
     const int runs = 100;
+    // The listings still to let: only they are offered to demands.
+    std::vector<int> offered;
+    {
+        FreeQuery q(c);
+        q.setSql(QStringLiteral("select ID from H_出租表 where 状态位 = '未出租' order by ID"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            offered.push_back(q.value(0).toInt());
+    }
     const auto matchFrom = [&](const QString& table) {
-        return [&c, table, rows](int i) {
-            const QVariantMap record = row(c, table, 1 + (i * 997) % rows);
+        return [&c, &offered, table, rows](int i) {
+            const int id =
+                table == u"H_出租表" ? offered[size_t(i * 997) % offered.size()] : 1 + (i * 997) % rows;
+            const QVariantMap record = row(c, table, id);
             const RecordMatcher::Query m = RecordMatcher::query(table, record, {}, c.engine());
             FreeQuery q(c);
             q.setSql(m.sql);
@@ -163,7 +174,7 @@ void run(const QString& engine, int rows) {
         };
     };
     print("配对 from a rent demand (100,000 listings)", measure(runs, matchFrom(QStringLiteral("H_求租表"))));
-    print("配对 from a lease listing (100,000 demands)",
+    print("配对 from a lease listing to let (100,000 demands)",
           measure(runs, matchFrom(QStringLiteral("H_出租表"))));
 
     const RecordFamily& lease = LeaseFamily::get();

@@ -163,6 +163,9 @@ private slots:
                         QTest::keyClicks(tel, QStringLiteral("9"));
                         QCOMPARE(tel->text(), one);
                     }
+                    if (const QString dir = qEnvironmentVariable("LINTARA_GRAB_DIR");
+                        !dir.isEmpty() && masked)
+                        d->grab().save(dir + QStringLiteral("/masked-") + engine + QStringLiteral(".png"));
                     auto* address = qobject_cast<QLineEdit*>(d->editor(QStringLiteral("DBEdtAddress")));
                     QVERIFY(!address->isReadOnly());
                     address->setFocus();
