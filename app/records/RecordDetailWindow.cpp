@@ -41,7 +41,6 @@
 
 namespace {
 const QString SaveFirst = QStringLiteral("请先保存数据!!!");
-const QColor PanelColour(217, 232, 240);
 
 // The editors' common operations, whatever their kind.
 void setEditorReadOnly(QWidget* w, bool readOnly) {
@@ -135,15 +134,7 @@ RecordDetailWindow::RecordDetailWindow(const RecordFamily& family, QWidget* pare
             w->hide();
     m_toolBar->setFixedHeight(m_toolBar->sizeHint().height());
 
-    Panel1 = new QLabel(family.detailTitle, this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFont(ProgramLook::song(24));
-    Panel1->setFixedHeight(38);
-    Panel1->setAutoFillBackground(true);
-    QPalette pal = Panel1->palette();
-    pal.setColor(QPalette::Window, PanelColour);
-    Panel1->setPalette(pal);
+    Panel1 = ToolBarItems::titlePanel(this, family.detailTitle);
     outer->addWidget(Panel1);
 
     m_body = new QWidget(this);

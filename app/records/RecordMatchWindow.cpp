@@ -20,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor PanelColour(217, 232, 240);
-
 QString partnerNoun(const QString& table) {
     if (table == u"H_出租表")
         return QStringLiteral("未出租的出租房源");
@@ -58,15 +56,7 @@ RecordMatchWindow::RecordMatchWindow(const QString& table, const QVariantMap& re
     tools->addStretch(1);
     outer->addWidget(bar);
 
-    Panel1 = new QLabel(QStringLiteral("配对结果"), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFont(ProgramLook::song(24));
-    Panel1->setFixedHeight(38);
-    Panel1->setAutoFillBackground(true);
-    QPalette pal = Panel1->palette();
-    pal.setColor(QPalette::Window, PanelColour);
-    Panel1->setPalette(pal);
+    Panel1 = ToolBarItems::titlePanel(this, QStringLiteral("配对结果"));
     outer->addWidget(Panel1);
 
     LbCriteria = new QLabel(this);
