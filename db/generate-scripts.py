@@ -39,7 +39,31 @@ assert len(lease)==36 and len(sale)==35 and len(demand('x'))==20
 indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出租表_跟踪报警日期','H_出租表','跟踪报警日期'),
  ('IX_出售表_编辑日期','H_出售表','编辑日期'),('IX_求租表_编辑日期','H_求租表','编辑日期'),
  ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName'),
- ('IX_操作日志_操作时间','S_操作日志','操作时间')]
+ ('IX_操作日志_操作时间','S_操作日志','操作时间'),
+ ('IX_出租表_配对','H_出租表','状态位, 区域, 房型'),('IX_出售表_配对','H_出售表','状态位, 区域, 房型')]
+# The duplicate question compares telephone numbers and addresses without blanks and punctuation;
+# the program (CompareKeys) writes the same expressions and the same lists.
+phone_noise = [' ', '\u3000', '-', '—', '(', ')', '（', '）', '+']
+# (SQLite parses an expression nested much deeper than this no more.)
+address_noise = [' ', '\u3000', '-', '—', '_', ',', '.', '，', '。', '、', '(', ')', '（', '）', '#', '/', '·', '：']
+def key_sql(column, noise):
+    sql = column
+    for n in noise:
+        sql = f"REPLACE({sql}, {q(n)}, '')"
+    return sql
+def key_indexes(pg):
+    # A demand names 区域 and 房型 or leaves them empty (the program's 配对 of a listing).
+    out = []
+    for short in ['求租表', '求购表']:
+        cols = "(COALESCE(区域, '')), (COALESCE(房型, ''))" if pg else "COALESCE(区域, ''), COALESCE(房型, '')"
+        out.append(f'CREATE INDEX IX_{short}_配对 ON H_{short} ({cols});')
+    for short, table, address in [('出租表','H_出租表',True),('出售表','H_出售表',True),('求租表','H_求租表',False),('求购表','H_求购表',False)]:
+        keys = [('电话一键', key_sql('联系电话一', phone_noise)), ('电话二键', key_sql('联系电话二', phone_noise))]
+        if address:
+            keys.append(('地址键', key_sql('房屋地址', address_noise)))
+        for name, expr in keys:
+            out.append(f'CREATE INDEX IX_{short}_{name} ON {table} ({"(" + expr + ")" if pg else expr});')
+    return out
 # S_字典 has no primary key: the maintenance window may hold a value twice and tells rows apart by the pair.
 dict_rows = {
  '区域': ['西湖区','上城区','拱墅区','滨江区','萧山区','余杭区','临平区','钱塘区'],
@@ -52,8 +76,8 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 3
-params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('SchemaVersion',str(schema_version))]
+schema_version = 4
+params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')
 
@@ -84,6 +108,7 @@ def sqlite():
         out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + '\n);\n')
     for ix, t, c in indexes:
         out.append(f'CREATE INDEX {ix} ON {t} ({c});')
+    out += key_indexes(False)
     out.append('')
     return out
 
@@ -116,6 +141,8 @@ def server(pg):
         out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + '\n);\n')
     for ix, t, c in indexes:
         out.append(f'CREATE INDEX {ix} ON {t} ({c});')
+    if pg:
+        out += key_indexes(True)
     out.append('')
     return out
 

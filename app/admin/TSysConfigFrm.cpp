@@ -33,14 +33,16 @@ struct Rate {
     bool percent;
 };
 
-// In the order they are saved and reported.
-const std::array<Rate, 6> kRates{{
+// In the order they are saved and reported: the six rates of 合算参数, then the two bands of 配对参数.
+const std::array<Rate, 8> kRates{{
     {"CCYJ", "出售佣金比例:", "出售佣金比例填写出错!!!", &TSetValue::SaleCommission, true},
     {"CZYJ", "出租佣金比例:", "出租佣金比例填写出错!!!", &TSetValue::LeaseCommission, true},
     {"QZQGYJ", "求租求购佣金比例:", "求租求购佣金比例填写出错!!!", &TSetValue::DemandCommission, true},
     {"AJYJ", "按揭贷款佣金比例:", "按揭贷款佣金比例填写出错!!!", &TSetValue::MortgageCommission, true},
     {"DLXSYJ", "代理销售佣金比例:", "代理销售佣金比例填写出错!!!", &TSetValue::AgencySaleCommission, true},
     {"DBZQF", "代办产权费:", "代办产权费填写出错!!!", &TSetValue::TitleAgencyFee, false},
+    {"PDJG", "价格上下浮动:", "配对价格浮动比例填写出错!!!", &TSetValue::MatchPriceBand, true},
+    {"PDMJ", "面积上下浮动:", "配对面积浮动比例填写出错!!!", &TSetValue::MatchAreaBand, true},
 }};
 
 const std::array<const char*, 3> kModeTexts{"Print", "Preview", "Design"};
@@ -79,29 +81,49 @@ TSysConfigFrm::TSysConfigFrm(QWidget* parent) : QDialog(parent) {
 
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet4 = new QWidget;
+    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     auto* rates = new QGridLayout(TabSheet1);
     rates->setContentsMargins(30, 14, 30, 14);
     rates->setVerticalSpacing(8);
-    std::array<QLineEdit**, 6> edits{&dxEdit1, &dxEdit2, &dxEdit3, &dxEdit4, &dxEdit5, &dxEdit6};
-    for (int i = 0; i < 6; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(kRates[size_t(i)].caption), TabSheet1);
-        auto* edit = new QLineEdit(TabSheet1);
+    auto* bands = new QGridLayout(TabSheet4);
+    bands->setContentsMargins(30, 14, 30, 14);
+    bands->setVerticalSpacing(8);
+    std::array<QLineEdit**, 8> edits{&dxEdit1, &dxEdit2, &dxEdit3, &dxEdit4,
+                                     &dxEdit5, &dxEdit6, &dxEdit7, &dxEdit8};
+    for (int i = 0; i < 8; ++i) {
+        QWidget* page = i < 6 ? TabSheet1 : TabSheet4;
+        QGridLayout* grid = i < 6 ? rates : bands;
+        const int row = i < 6 ? i : i - 6;
+        auto* label = new QLabel(QString::fromUtf8(kRates[size_t(i)].caption), page);
+        auto* edit = new QLineEdit(page);
         edit->setObjectName(QStringLiteral("dxEdit%1").arg(i + 1));
         edit->setFixedWidth(49);
         edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #0000FF; background: #ffffff; }"));
         EditorLabel::attach(label, edit);
-        rates->addWidget(label, i, 0, Qt::AlignRight);
-        rates->addWidget(edit, i, 1);
+        grid->addWidget(label, row, 0, Qt::AlignRight);
+        grid->addWidget(edit, row, 1);
         if (kRates[size_t(i)].percent)
-            rates->addWidget(new QLabel(QStringLiteral("%"), TabSheet1), i, 2);
+            grid->addWidget(new QLabel(QStringLiteral("%"), page), row, 2);
         *edits[size_t(i)] = edit;
     }
     rates->setColumnStretch(3, 1);
     Pc1->addTab(TabSheet1, QStringLiteral("合算参数"));
+    auto* bandNote =
+        new QLabel(QStringLiteral("配对时，房源的租金或售价、建筑面积与客户需求相差在以上比例之内的，"
+                                  "视为相配。"),
+                   TabSheet4);
+    bandNote->setWordWrap(true);
+    bandNote->setStyleSheet(QStringLiteral("color:#555;"));
+    bands->addWidget(bandNote, 2, 0, 1, 4);
+    bands->setColumnStretch(3, 1);
+    bands->setRowStretch(3, 1);
 
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    auto* show = new QHBoxLayout(TabSheet3);
+    auto* showPage = new QVBoxLayout(TabSheet3);
+    showPage->setContentsMargins(30, 14, 30, 14);
+    auto* show = new QHBoxLayout;
     LbTel = new QLabel(QStringLiteral("业务联系电话:"), TabSheet3);
     CHTel = new QCheckBox(QStringLiteral("是否直接显示"), TabSheet3);
     CHTel->setObjectName(QStringLiteral("CHTel"));
@@ -109,10 +131,16 @@ TSysConfigFrm::TSysConfigFrm(QWidget* parent) : QDialog(parent) {
     show->addWidget(LbTel);
     show->addWidget(CHTel);
     show->addStretch(1);
-    // Stored with the settings, but not offered to the user.
-    LbTel->setVisible(false);
-    CHTel->setVisible(false);
+    showPage->addLayout(show);
+    auto* telNote = new QLabel(QStringLiteral("不勾选时，其他业务员登记的业主和客户电话只显示前三位和后四位，"
+                                              "登记人和管理员始终看到完整号码。"),
+                               TabSheet3);
+    telNote->setWordWrap(true);
+    telNote->setStyleSheet(QStringLiteral("color:#555;"));
+    showPage->addWidget(telNote);
+    showPage->addStretch(1);
     Pc1->addTab(TabSheet3, QStringLiteral("显示参数"));
+    Pc1->addTab(TabSheet4, QStringLiteral("配对参数"));
 
     auto* buttons = new QHBoxLayout;
     BtnOK = new QPushButton(QStringLiteral("确定"), this);
@@ -152,7 +180,8 @@ void TSysConfigFrm::FillFromSettings() {
         if (AppGlobals.PrintMode == kModeCodes[size_t(i)])
             setPrintModeIndex(i);
     // The stored texts, not the rates in memory.
-    const std::array<QLineEdit*, 6> edits{dxEdit1, dxEdit2, dxEdit3, dxEdit4, dxEdit5, dxEdit6};
+    const std::array<QLineEdit*, 8> edits{dxEdit1, dxEdit2, dxEdit3, dxEdit4,
+                                          dxEdit5, dxEdit6, dxEdit7, dxEdit8};
     for (size_t i = 0; i < edits.size(); ++i)
         edits[i]->setText(GetParam(QString::fromLatin1(kRates[i].key)));
     CHTel->setChecked(AppGlobals.ShowTel);
@@ -167,12 +196,16 @@ void TSysConfigFrm::BtnOKClick() {
     AppGlobals.ShowTel = CHTel->isChecked();
     SetParam(QStringLiteral("DisPlayTel"), CHTel->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 
-    const std::array<QLineEdit*, 6> edits{dxEdit1, dxEdit2, dxEdit3, dxEdit4, dxEdit5, dxEdit6};
+    const std::array<QLineEdit*, 8> edits{dxEdit1, dxEdit2, dxEdit3, dxEdit4,
+                                          dxEdit5, dxEdit6, dxEdit7, dxEdit8};
     for (size_t i = 0; i < edits.size(); ++i) {
         const Rate& rate = kRates[i];
         const QString text = edits[i]->text();
         bool ok = false;
         const int value = text.toInt(&ok);
+        // A band is a share of the demand's own figure, at most all of it.
+        if (ok && i >= 6 && (value < 0 || value > 100))
+            ok = false;
         // A bad rate keeps the value the program works with until the clerk corrects it.
         if (ok) {
             try {

@@ -12,8 +12,8 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 
-// "系统设置": how bills are printed and the six commission rates, stored in S_参数表 and held in
-// AppGlobals at once.
+// "系统设置": how bills are printed, the six commission rates, whether business telephone numbers
+// show whole, and the 配对 bands, stored in S_参数表 and held in AppGlobals at once.
 class TSysConfigFrm : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public:
     QWidget* TabSheet2; // 打印参数
     QWidget* TabSheet1; // 合算参数
     QWidget* TabSheet3; // 显示参数
+    QWidget* TabSheet4; // 配对参数
     QGroupBox* RBPrintMode;
     QButtonGroup* RBPrintModeItems; // items 0 打印, 1 预览, 2 设计
     QLineEdit* dxEdit1;
@@ -31,6 +32,8 @@ public:
     QLineEdit* dxEdit4;
     QLineEdit* dxEdit5;
     QLineEdit* dxEdit6;
+    QLineEdit* dxEdit7; // 配对 price band
+    QLineEdit* dxEdit8; // 配对 area band
     QLabel* LbTel;
     QCheckBox* CHTel;
     QPushButton* BtnOK;

@@ -12,6 +12,7 @@ RecordFamily build() {
     const RecordFamily& lease = LeaseFamily::get();
     RecordFamily f = lease;
     f.addsRows = false;
+    f.matches = false;
 
     f.listCaption = QStringLiteral("房屋出租报警管理");
     f.dateLabel = QStringLiteral("报警日期：");

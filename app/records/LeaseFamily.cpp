@@ -147,6 +147,12 @@ RecordFamily build() {
     f.commissionColumn = QStringLiteral("佣金金额");
     f.priceColumn = QStringLiteral("承租价格");
 
+    f.privatePhones = B::names({"联系电话一", "联系电话二", "承租人联系电话"});
+    f.matches = true;
+    f.duplicateNoun = QStringLiteral("房源");
+    f.duplicatePhones = B::names({"联系电话一", "联系电话二"});
+    f.duplicateAddress = true;
+    f.duplicateState = QStringLiteral("未出租");
     f.printTemplate = QStringLiteral("/Template/出租单.Rtm");
     f.percent = [] { return AppGlobals.LeaseCommission; };
     return f;

@@ -31,6 +31,7 @@ RecordFamily build() {
             e.unit = QStringLiteral("(万元)");
         }
     }
+    f.duplicateNoun = QStringLiteral("求购信息");
     f.printTemplate = QStringLiteral("/Template/求购单.Rtm");
     return f;
 }

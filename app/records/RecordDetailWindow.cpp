@@ -10,15 +10,18 @@
 #include "DbEdit.h"
 #include "DbPickEdit.h"
 #include "DbPopupCheckEdit.h"
+#include "DuplicateCheck.h"
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
 #include "FieldValueError.h"
 #include "GroupFrame.h"
 #include "KeyPreview.h"
 #include "MessageBoxService.h"
+#include "ModalSeam.h"
 #include "MultiChoiceText.h"
 #include "ProgramEnd.h"
 #include "ProgramLook.h"
+#include "RecordMatchWindow.h"
 #include "RecordStateMachine.h"
 #include "TSetValue.h"
 #include "TUser.h"
@@ -38,7 +41,6 @@
 
 namespace {
 const QString SaveFirst = QStringLiteral("请先保存数据!!!");
-const QColor PanelColour(217, 232, 240);
 
 // The editors' common operations, whatever their kind.
 void setEditorReadOnly(QWidget* w, bool readOnly) {
@@ -120,6 +122,10 @@ RecordDetailWindow::RecordDetailWindow(const RecordFamily& family, QWidget* pare
     if (!family.actions.isEmpty())
         addToolSeparator(QStringLiteral("ToolSep4"));
     TbPrint = addToolButton(QStringLiteral("TbPrint"), QStringLiteral("打印"), 0);
+    if (family.matches) {
+        TbMatch = addToolButton(QStringLiteral("TbMatch"), QStringLiteral("配对"), 3);
+        TbMatch->setToolTip(QStringLiteral("配对 (F10)"));
+    }
     addToolSeparator(QStringLiteral("ToolSep5"));
     Tbclose = addToolButton(QStringLiteral("Tbclose"), QStringLiteral("退出"), 5);
     tools->addStretch(1);
@@ -128,15 +134,7 @@ RecordDetailWindow::RecordDetailWindow(const RecordFamily& family, QWidget* pare
             w->hide();
     m_toolBar->setFixedHeight(m_toolBar->sizeHint().height());
 
-    Panel1 = new QLabel(family.detailTitle, this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFont(ProgramLook::song(24));
-    Panel1->setFixedHeight(38);
-    Panel1->setAutoFillBackground(true);
-    QPalette pal = Panel1->palette();
-    pal.setColor(QPalette::Window, PanelColour);
-    Panel1->setPalette(pal);
+    Panel1 = ToolBarItems::titlePanel(this, family.detailTitle);
     outer->addWidget(Panel1);
 
     m_body = new QWidget(this);
@@ -158,6 +156,8 @@ RecordDetailWindow::RecordDetailWindow(const RecordFamily& family, QWidget* pare
     wrapClick(TbModfiy, &RecordDetailWindow::TbModfiyClick);
     wrapClick(TbCancel, &RecordDetailWindow::TbCancelClick);
     wrapClick(TbPrint, &RecordDetailWindow::TbPrintClick);
+    if (TbMatch)
+        wrapClick(TbMatch, &RecordDetailWindow::TbMatchClick);
     wrapClick(Tbclose, &RecordDetailWindow::TbcloseClick);
 
     m_keys = new KeyPreview(this, [this](QKeyEvent* e) {
@@ -470,6 +470,8 @@ void RecordDetailWindow::TbSaveClick() {
         if (hasRefusedText())
             throw std::runtime_error("refused text");
         // The bill number of a new row is drawn inside the batch (see the list's data set).
+        if (!ConfirmNewRows())
+            return; // 否: back to the editors, everything typed kept
         m_data->applyBatch();
         enterBrowseMode();
         ApplyRecordState();
@@ -521,9 +523,10 @@ bool RecordDetailWindow::PrintRecord(const QString& percent) {
         return false;
     QVariantMap record;
     const QStringList columns = m_data->columnNames();
+    // A number the clerk sees masked prints masked.
     if (m_data->currentRow() >= 0)
         for (const QString& c : columns)
-            record.insert(c, m_data->value(c));
+            record.insert(c, m_data->isMasked(c) ? QVariant(m_data->displayText(c)) : m_data->value(c));
     if (!m_bill)
         m_bill = std::make_unique<BillPrinter>(columns);
     // A family without a commission (the demands) prints a sheet without a percent label.
@@ -533,6 +536,49 @@ bool RecordDetailWindow::PrintRecord(const QString& percent) {
     captions += BillPrinter::companyCaptions(AppGlobals.CompanyName, AppGlobals.CompanyTel);
     return m_bill->print(this, AppGlobals.PrintMode, AppGlobals.AppPath + m_family.printTemplate, captions,
                          record);
+}
+
+void RecordDetailWindow::TbMatchClick() {
+    if (!m_family.matches || !m_data || m_data->currentRow() < 0)
+        return;
+    QVariantMap record;
+    for (const QString& c : m_data->columnNames())
+        record.insert(c, m_data->value(c));
+    RecordMatchWindow window(m_family.table, record, this);
+    window.setSubject(billText());
+    window.runQuery();
+    ModalSeam::exec(&window);
+}
+
+bool RecordDetailWindow::ConfirmNewRows() {
+    if (m_family.duplicateNoun.isEmpty() || !m_data)
+        return true;
+    DatabaseConnection& connection = UserDM->ADOConnection1;
+    for (int row = 0; row < m_data->recordCount(); ++row) {
+        if (m_data->rowStatus(row) != BatchDataSet::RowStatus::Inserted)
+            continue;
+        const auto text = [&](const QString& column) {
+            const int c = m_data->columnIndex(column);
+            return c < 0 ? QString() : m_data->valueAt(row, c).toString();
+        };
+        QStringList phones;
+        for (const QString& column : m_family.duplicatePhones)
+            phones << text(column);
+        const QStringList byPhone = DuplicateCheck::samePhone(connection, m_family, phones);
+        if (!byPhone.isEmpty() &&
+            !MessageBoxService::ask(this, DuplicateCheck::phoneQuestion(m_family.duplicateNoun, byPhone)))
+            return false;
+        // Rows named for their telephone are not named again for their address.
+        QStringList byAddress;
+        for (const QString& bill :
+             DuplicateCheck::sameAddress(connection, m_family, text(QStringLiteral("房屋地址"))))
+            if (!byPhone.contains(bill))
+                byAddress << bill;
+        if (!byAddress.isEmpty() &&
+            !MessageBoxService::ask(this, DuplicateCheck::addressQuestion(m_family.duplicateNoun, byAddress)))
+            return false;
+    }
+    return true;
 }
 
 void RecordDetailWindow::StateActionClick(const RecordFamily::StateAction& action) {
@@ -651,6 +697,8 @@ bool RecordDetailWindow::FormKeyDown(QKeyEvent* event) {
         return true;
     case Qt::Key_F8:
         return TbPrint->isEnabled() ? (TbPrint->click(), true) : true;
+    case Qt::Key_F10:
+        return TbMatch && TbMatch->isEnabled() ? (TbMatch->click(), true) : false;
     default:
         return false;
     }

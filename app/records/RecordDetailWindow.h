@@ -46,6 +46,7 @@ public:
     QToolButton* TbModfiy;
     QToolButton* TbCancel;
     QToolButton* TbPrint;
+    QToolButton* TbMatch = nullptr; // 配对 (F10): families that match demands with listings
     QToolButton* Tbclose;
     QLabel* LBYj = nullptr; // the commission percent (families with a commission)
 
@@ -75,6 +76,11 @@ public:
     void TbDeleteClick();
     void TbcloseClick();
     void TbPrintClick();
+    // 配对: the partners of the current record (its pending edits included), in a window of their own.
+    void TbMatchClick();
+    // Before a batch with new rows is sent: asks about every new row that repeats a registered
+    // one (same telephone, same address); false when the clerk answers 否.
+    bool ConfirmNewRows();
     // Prints the current row with its pending edits on the family's bill, by the print mode.
     bool PrintRecord(const QString& percent);
     BillPrinter* report() const { return m_bill.get(); }

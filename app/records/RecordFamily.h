@@ -132,6 +132,19 @@ struct RecordFamily {
     QString newRowFocus = QStringLiteral("DBEdtAddress");
     QString deleteQuestion = QStringLiteral("你确定要删除收件号为:");
 
+    // The owner's and customer's telephone columns: shown masked to other agents (PhoneMask).
+    QStringList privatePhones;
+    // 配对 (F10) in the detail window: a demand with the listings that fit it, a listing with the
+    // demands it fits (RecordMatcher).
+    bool matches = false;
+    // The question on saving a new row that looks like one registered before: what such rows are
+    // called ("房源"), the telephone columns compared, whether the address is compared, and the
+    // state a row must be in to count (empty: any). No noun: no question.
+    QString duplicateNoun;
+    QStringList duplicatePhones;
+    bool duplicateAddress = false;
+    QString duplicateState;
+
     // The bill and the percent the label LBYj shows and the bill prints.
     QString printTemplate; // relative to the program folder; empty: nothing is printed
     std::function<int()> percent;

@@ -9,6 +9,7 @@
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
+#include "PhoneMask.h"
 #include "PickLists.h"
 #include "ProgramLook.h"
 #include "RangeDateEdit.h"
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 
 RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
@@ -68,6 +70,9 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
         bind(TbPrint, &RecordListWindow::TbPrintClick);
     connect(dxDBGrid1, &BandedGrid::gridDoubleClicked, this,
             ErrorGuard::wrap(this, [this] { dxDBGrid1DblClick(); }));
+    // Other agents' customers' numbers show masked in the grid, the detail and the bill.
+    if (!family.privatePhones.isEmpty())
+        PhoneMask::install(*QryData, family.privatePhones);
 }
 
 void RecordListWindow::buildFilterBoxes() {
@@ -135,6 +140,39 @@ void RecordListWindow::ShowWith(RecordDetailWindow* detail) {
     BtQueryClick();
     FillPickLists();
     ModalSeam::exec(this);
+}
+
+void RecordListWindow::ShowFocused(RecordDetailWindow* detail, const QVariant& key) {
+    setDetailWindow(detail);
+    SetOpeningRange();
+    FreeQuery& q = UserDM->QryFree;
+    q.close();
+    q.setSql(QStringLiteral("Select %1 from %2 where %3 = :Key")
+                 .arg(m_family.dateColumn, m_family.table, m_family.keyField));
+    q.setParam(QStringLiteral("Key"), key);
+    q.open();
+    if (!q.isEmpty() && !q.text(m_family.dateColumn).isEmpty()) {
+        Dtp1->setText(q.text(m_family.dateColumn));
+        Dtp2->setText(q.text(m_family.dateColumn));
+    }
+    q.close();
+    // Every state: the box whose query binds none (全部).
+    for (const RecordFamily::StateFilter& f : m_family.filters)
+        if (!f.bindsState)
+            m_boxes.value(f.box)->setChecked(true);
+    BtQueryClick();
+    m_detailOnShow = dxDBGrid1->locate(key);
+    FillPickLists();
+    ModalSeam::exec(this);
+}
+
+void RecordListWindow::showEvent(QShowEvent* event) {
+    Ttemplet::showEvent(event);
+    if (!m_detailOnShow)
+        return;
+    m_detailOnShow = false;
+    // Once the list stands, the detail goes over it.
+    QTimer::singleShot(0, this, ErrorGuard::wrap(this, [this] { dxDBGrid1DblClick(); }));
 }
 
 void RecordListWindow::BtQueryClick() {

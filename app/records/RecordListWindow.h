@@ -40,9 +40,13 @@ public:
     // The opening routine's part after creating the windows: the detail on this list, the first
     // list, the pick lists, then this window modally.
     void ShowWith(RecordDetailWindow* detail);
+    // The same for one record (found elsewhere, e.g. by 配对): the list of its day in every state,
+    // focused on it, with its detail window opened over the list.
+    void ShowFocused(RecordDetailWindow* detail, const QVariant& key);
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The percent the detail's label shows and the list's bill prints.
     QString percentText() const;
 
@@ -53,4 +57,5 @@ private:
     const RecordFamily& m_family;
     RecordDetailWindow* m_detail = nullptr;
     QHash<QString, QCheckBox*> m_boxes;
+    bool m_detailOnShow = false;
 };

@@ -78,6 +78,10 @@ RecordFamily build() {
     };
 
     // The demand sheet the customer takes home and the agency keeps signed.
+    f.privatePhones = B::names({"联系电话一", "联系电话二"});
+    f.matches = true;
+    f.duplicateNoun = QStringLiteral("求租信息");
+    f.duplicatePhones = f.privatePhones;
     f.printTemplate = QStringLiteral("/Template/求租单.Rtm");
     return f;
 }

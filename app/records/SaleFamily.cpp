@@ -128,6 +128,12 @@ RecordFamily build() {
     f.commissionColumn = QStringLiteral("佣金金额");
     f.priceColumn = QStringLiteral("购买价格");
 
+    f.privatePhones = B::names({"联系电话一", "联系电话二", "购买人联系电话"});
+    f.matches = true;
+    f.duplicateNoun = QStringLiteral("房源");
+    f.duplicatePhones = B::names({"联系电话一", "联系电话二"});
+    f.duplicateAddress = true;
+    f.duplicateState = QStringLiteral("未出售");
     f.printTemplate = QStringLiteral("/Template/出售单.Rtm");
     f.percent = [] { return AppGlobals.SaleCommission; };
     return f;

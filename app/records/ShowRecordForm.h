@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QVariant>
+
 #include <memory>
 
 // The opening routine of every record family (ShowLeaseForm, ShowSaleForm ...): creates the list
 // window, then the detail window, and points the family's window instances at them; lists the
 // opening range, fills the pick lists and shows the list modally. When it closes, or an error
 // leaves the routine, the detail window is freed first, then the list, and the instances are
-// forgotten.
-template <class List, class Detail> void ShowRecordForm(List*& listInstance, Detail*& detailInstance) {
+// forgotten. With a key: the list of that record's day, focused on it, its detail over the list.
+template <class List, class Detail>
+void ShowRecordForm(List*& listInstance, Detail*& detailInstance, const QVariant& key = QVariant()) {
     auto list = std::make_unique<List>();
     auto detail = std::make_unique<Detail>();
     listInstance = list.get();
@@ -24,5 +27,8 @@ template <class List, class Detail> void ShowRecordForm(List*& listInstance, Det
         std::unique_ptr<Detail>& detail;
         ~DetailFirst() { detail.reset(); }
     } detailFirst{detail};
-    list->ShowWith(detail.get());
+    if (key.isValid())
+        list->ShowFocused(detail.get(), key);
+    else
+        list->ShowWith(detail.get());
 }

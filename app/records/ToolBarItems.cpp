@@ -1,8 +1,10 @@
 #include "ToolBarItems.h"
 
+#include "ProgramLook.h"
 #include "TUserDM.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QLayout>
 #include <QToolButton>
 
@@ -20,6 +22,19 @@ QToolButton* ToolBarItems::addButton(QWidget* bar, const QString& name, const QS
         b->setIcon(UserDM->ImageList1.icon(glyph));
     bar->layout()->addWidget(b);
     return b;
+}
+
+QLabel* ToolBarItems::titlePanel(QWidget* window, const QString& title) {
+    auto* panel = new QLabel(title, window);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFont(ProgramLook::song(24));
+    panel->setFixedHeight(38);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, QColor(217, 232, 240));
+    panel->setPalette(pal);
+    return panel;
 }
 
 QFrame* ToolBarItems::addSeparator(QWidget* bar) {

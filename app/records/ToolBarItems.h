@@ -1,6 +1,7 @@
 #pragma once
 
 class QFrame;
+class QLabel;
 class QString;
 class QToolButton;
 class QWidget;
@@ -11,4 +12,6 @@ class ToolBarItems {
 public:
     static QToolButton* addButton(QWidget* bar, const QString& name, const QString& caption, int glyph);
     static QFrame* addSeparator(QWidget* bar);
+    // The title panel under the tool bar of a detail window (Panel1): large text on pale blue.
+    static QLabel* titlePanel(QWidget* window, const QString& title);
 };

@@ -1,6 +1,29 @@
 #include "LintaraSchema.h"
 
+#include "CompareKeys.h"
+#include "SqlDialect.h"
+
+#include <QRegularExpression>
+
 namespace {
+// A server restore copies an older backup's rows into the current tables, its SchemaVersion row
+// with them, and the upgrade then runs again over a schema that already has the step's indexes:
+// every index is made only where it is missing.
+QStringList indexesOnce(SqlEngine engine, QStringList statements) {
+    static const QRegularExpression create(QStringLiteral("^CREATE INDEX (?!IF )(\\S+) ON "));
+    for (QString& sql : statements) {
+        const QRegularExpressionMatch m = create.match(sql);
+        if (!m.hasMatch())
+            continue;
+        if (engine == SqlEngine::SqlServer)
+            sql.prepend(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1') ")
+                            .arg(m.captured(1)));
+        else
+            sql.insert(QStringLiteral("CREATE INDEX ").size(), QStringLiteral("IF NOT EXISTS "));
+    }
+    return statements;
+}
+
 // 1: 用户口令 holds a password hash (up to 128 characters) instead of the typed password.
 SchemaStep widenPasswords() {
     SchemaStep s;
@@ -71,10 +94,46 @@ SchemaStep addChangeLog() {
             index};
     return s;
 }
+
+// 4: the 配对 bands as parameters, and the indexes 配对 and the duplicate question look rows up by.
+SchemaStep matchingAndDuplicates() {
+    SchemaStep s;
+    s.version = 4;
+    for (SqlEngine engine : {SqlEngine::SqlCipher, SqlEngine::PostgreSql, SqlEngine::SqlServer}) {
+        const SqlDialect& dialect = SqlDialect::forEngine(engine);
+        QStringList statements;
+        for (const auto& [key, value] : {std::pair{"PDJG", "15"}, std::pair{"PDMJ", "20"}}) {
+            const QString k = dialect.textLiteral(QString::fromLatin1(key));
+            statements << QStringLiteral("INSERT INTO S_参数表 (编码, 参数值) SELECT %1, %2 WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM S_参数表 WHERE 编码 = %1)")
+                              .arg(k, dialect.textLiteral(QString::fromLatin1(value)));
+        }
+        statements << QStringLiteral("CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型)")
+                   << QStringLiteral("CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型)");
+        // A demand names 区域 and 房型 or leaves them empty; SQL Server indexes no expressions.
+        for (const char* demands : {"求租表", "求购表"}) {
+            const QString name = QString::fromUtf8(demands);
+            if (engine == SqlEngine::SqlCipher)
+                statements << QStringLiteral(
+                                  "CREATE INDEX IX_%1_配对 ON H_%1 (COALESCE(区域, ''), COALESCE(房型, ''))")
+                                  .arg(name);
+            else if (engine == SqlEngine::PostgreSql)
+                statements
+                    << QStringLiteral(
+                           "CREATE INDEX IX_%1_配对 ON H_%1 ((COALESCE(区域, '')), (COALESCE(房型, '')))")
+                           .arg(name);
+        }
+        statements << CompareKeys::indexStatements(engine);
+        (engine == SqlEngine::SqlCipher    ? s.sqlCipher
+         : engine == SqlEngine::PostgreSql ? s.postgreSql
+                                           : s.sqlServer) = indexesOnce(engine, statements);
+    }
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
-    static const std::vector<SchemaStep> list{widenPasswords(), addChangeLog()};
+    static const std::vector<SchemaStep> list{widenPasswords(), addChangeLog(), matchingAndDuplicates()};
     return list;
 }
 

@@ -76,6 +76,19 @@ void LoadSystemParams() {
     AppGlobals.AgencySaleCommission = rate(QStringLiteral("DLXSYJ"));
     AppGlobals.ShowTel = GetParam(QStringLiteral("DisPlayTel")) == QStringLiteral("1");
     AppGlobals.DemandCommission = rate(QStringLiteral("QZQGYJ"));
+    // The 配对 bands; a missing or unreadable one keeps its default.
+    const auto band = [](const QString& name, int fallback) {
+        bool ok = false;
+        int value = 0;
+        try {
+            value = GetParam(name).toInt(&ok);
+        } catch (const DbError&) {
+            ok = false;
+        }
+        return ok && value >= 0 ? value : fallback;
+    };
+    AppGlobals.MatchPriceBand = band(QStringLiteral("PDJG"), TSetValue().MatchPriceBand);
+    AppGlobals.MatchAreaBand = band(QStringLiteral("PDMJ"), TSetValue().MatchAreaBand);
 }
 
 bool ConfirmExit(QWidget* parent) {

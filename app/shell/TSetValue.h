@@ -17,6 +17,8 @@ struct TSetValue {
     QString CompanyName;
     QString CompanyTel;
     bool ShowTel = false;          // DisPlayTel = "1"
+    int32_t MatchPriceBand = 15;   // PDJG: 配对 price band, percent either side
+    int32_t MatchAreaBand = 20;    // PDMJ: 配对 area band
     int32_t ConnectOption = 0;     // 1 = local file, other = server
     bool MaintenanceLogin = false; // MyConnect.ini [Connect] MaintenanceLogin=1 on this workstation
     QString AppPath;               // program folder, no trailing "/"

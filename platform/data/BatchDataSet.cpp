@@ -53,6 +53,7 @@ struct BatchDataSet::Private {
     QString numberColumn;
     std::function<QVariant()> drawNumber;
     std::vector<ChangeWatcher> watchers;
+    DisplayFilter displayFilter;
 
     QVariantList decodeAll(const BatchRow& row) const {
         QVariantList values;
@@ -352,6 +353,30 @@ QVariant BatchDataSet::value(const QString& column) const {
 
 QString BatchDataSet::text(const QString& column) const {
     return d->textAt(d->current, requireColumn(*this, column));
+}
+
+void BatchDataSet::setDisplayFilter(DisplayFilter filter) {
+    d->displayFilter = std::move(filter);
+    if (!d->rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+QString BatchDataSet::displayTextAt(int row, int column) const {
+    const QString text = d->textAt(row, column);
+    if (!d->displayFilter || row < 0 || row >= int(d->rows.size()))
+        return text;
+    return d->displayFilter(*this, row, column, text);
+}
+
+QString BatchDataSet::displayText(const QString& column) const {
+    return displayTextAt(d->current, requireColumn(*this, column));
+}
+
+bool BatchDataSet::isMasked(const QString& column) const {
+    if (!d->displayFilter || d->current < 0)
+        return false;
+    const int c = requireColumn(*this, column);
+    return displayTextAt(d->current, c) != d->textAt(d->current, c);
 }
 
 bool BatchDataSet::isNull(const QString& column) const {
@@ -680,7 +705,7 @@ QVariant BatchDataSet::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         // A yes/no column shows its tick only.
-        return boolean ? QVariant() : QVariant(d->textAt(row, column));
+        return boolean ? QVariant() : QVariant(displayTextAt(row, column));
     case Qt::EditRole:
         return d->valueAt(row, column);
     case Qt::CheckStateRole:

@@ -102,6 +102,18 @@ public:
     using ChangeWatcher = std::function<void(DatabaseConnection&, const BatchChange&)>;
     void addChangeWatcher(ChangeWatcher watcher);
 
+    // What a cell shows where that differs from its value (a private telephone number shown
+    // masked): the filter gets the row, column and text and returns the text to show. The value
+    // stays as read and is written back unchanged; editors show the display text and store
+    // nothing while it differs from the value.
+    using DisplayFilter =
+        std::function<QString(const BatchDataSet&, int row, int column, const QString& text)>;
+    void setDisplayFilter(DisplayFilter filter);
+    QString displayTextAt(int row, int column) const;
+    // The current row's display text, and whether it hides the value.
+    QString displayText(const QString& column) const;
+    bool isMasked(const QString& column) const;
+
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

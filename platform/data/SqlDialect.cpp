@@ -183,6 +183,21 @@ QString SqlDialect::maintenanceSql() const {
     return QStringLiteral("VACUUM");
 }
 
+QString SqlDialect::firstRows(const QString& select, int rows) const {
+    if (m_engine == SqlEngine::SqlServer) {
+        QString sql = select.trimmed();
+        return sql.insert(6, QStringLiteral(" TOP %1").arg(rows)); // after "Select"
+    }
+    return select + QStringLiteral(" LIMIT %1").arg(rows);
+}
+
+QString SqlDialect::textLiteral(const QString& text) const {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString n = m_engine == SqlEngine::SqlServer ? QStringLiteral("N") : QString();
+    return n + QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 QString SqlDialect::snapshotReadSql() const {
     if (m_engine == SqlEngine::PostgreSql)
         return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");

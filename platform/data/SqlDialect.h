@@ -50,6 +50,10 @@ public:
     QString snapshotReadSql() const;
     // The engine's own upkeep of the whole database (statistics, reclaimed space).
     QString maintenanceSql() const;
+    // A "Select ..." statement returning its first rows only.
+    QString firstRows(const QString& select, int rows) const;
+    // A text literal (Unicode on every engine).
+    QString textLiteral(const QString& text) const;
 
 private:
     explicit SqlDialect(SqlEngine engine) : m_engine(engine) {}

@@ -9,6 +9,14 @@ DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent), DbFieldBinding(this) {
 }
 
 void DbEdit::setReadOnly(bool readOnly) {
+    m_readOnlyWanted = readOnly;
+    applyReadOnly();
+}
+
+void DbEdit::applyReadOnly() {
+    const bool readOnly = m_readOnlyWanted || isMasked();
+    if (readOnly == QLineEdit::isReadOnly())
+        return;
     QLineEdit::setReadOnly(readOnly);
     updateLook();
 }
@@ -19,6 +27,7 @@ void DbEdit::showValue() {
         setText(value);
         setCursorPosition(0);
     }
+    applyReadOnly();
 }
 
 void DbEdit::columnChanged() {

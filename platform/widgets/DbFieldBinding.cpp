@@ -130,7 +130,11 @@ bool DbFieldBinding::hasCurrentRow() const {
 }
 
 QString DbFieldBinding::fieldText() const {
-    return hasCurrentRow() ? m_dataSet->text(m_column) : QString();
+    return hasCurrentRow() ? m_dataSet->displayText(m_column) : QString();
+}
+
+bool DbFieldBinding::isMasked() const {
+    return hasCurrentRow() && m_dataSet->isMasked(m_column);
 }
 
 QVariant DbFieldBinding::fieldValue() const {
@@ -168,6 +172,9 @@ bool DbFieldBinding::storeValue(const QVariant& value) {
         showError(QStringLiteral("没有可编辑的记录"));
         return false;
     }
+    // A masked text is what the clerk may see, never what the row holds.
+    if (isMasked())
+        return false;
     beginSession();
     try {
         const QScopedValueRollback guard(m_storing, true);

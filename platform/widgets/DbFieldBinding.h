@@ -61,7 +61,10 @@ protected:
 
     bool isShowing() const { return m_showing; }
     bool hasCurrentRow() const;
+    // The current row's text as shown (masked where the data set masks it).
     QString fieldText() const;
+    // The value is shown masked: the editor shows it read-only and stores nothing.
+    bool isMasked() const;
     QVariant fieldValue() const;
     bool isNumberColumn() const;
     bool isDateColumn() const;

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     });
     ShowDictForm();
 
-    for (int page = 0; page < 2; ++page) {
+    for (int page = 0; page < 4; ++page) {
         grabNext(QStringLiteral("sysconfig-%1").arg(page), QSize(),
                  [page](QWidget* w) { static_cast<TSysConfigFrm*>(w)->Pc1->setCurrentIndex(page); });
         ShowSysConfigForm();

@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,12 +144,74 @@ private slots:
         QCOMPARE(storedRates(), stored);
         QCOMPARE(memoryRates(), memory);
         QCOMPARE(GetParam(QStringLiteral("DisPlayTel")), QStringLiteral("1"));
-        QCOMPARE(bed.count(QStringLiteral("select count(*) from S_参数表")), missingKey.isEmpty() ? 9 : 8);
+        QCOMPARE(bed.count(QStringLiteral("select count(*) from S_参数表")), missingKey.isEmpty() ? 11 : 10);
         if (!messages.isEmpty()) {
             QCOMPARE(MessageBoxService::last().icon, MsgIcon::Information);
             QCOMPARE(MessageBoxService::shown().first().icon,
                      messages.size() > 1 ? MsgIcon::Critical : MsgIcon::Information);
         }
+    }
+
+    // The 配对 bands on their page and the 业务联系电话 switch: shown as stored, saved and in memory
+    // at once; a band that is no whole percent from 0 to 100 is refused and keeps its value.
+    void bandsAndTelephones_data() {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<bool>("showTel");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QList<int>>("memory");
+        const QString saved = QStringLiteral("保存成功！");
+        QTest::newRow("narrower, numbers masked") << "10" << "25" << false << QStringList{saved}
+                                                  << QStringList{"10", "25", "0"} << QList<int>{10, 25};
+        QTest::newRow("0 and 100 are bands") << "0" << "100" << true << QStringList{saved}
+                                             << QStringList{"0", "100", "1"} << QList<int>{0, 100};
+        QTest::newRow("bad bands refused")
+            << "150" << "-5" << true
+            << QStringList{"配对价格浮动比例填写出错!!!", "配对面积浮动比例填写出错!!!", saved}
+            << QStringList{"15", "20", "1"} << QList<int>{15, 20};
+    }
+    void bandsAndTelephones() {
+        QFETCH_GLOBAL(QString, engine);
+        QFETCH(QString, price);
+        QFETCH(QString, area);
+        QFETCH(bool, showTel);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, stored);
+        QFETCH(QList<int>, memory);
+        AdminTestBed bed(engine);
+        GuiTestScope scope;
+        AppGlobals.ShowTel = true;
+        AppGlobals.MatchPriceBand = 15;
+        AppGlobals.MatchAreaBand = 20;
+        withDialog([&](TSysConfigFrm* d) {
+            QCOMPARE(d->Pc1->tabText(2), QStringLiteral("显示参数"));
+            QCOMPARE(d->Pc1->tabText(3), QStringLiteral("配对参数"));
+            d->Pc1->setCurrentIndex(2);
+            QVERIFY(d->CHTel->isVisible());
+            QVERIFY(d->LbTel->isVisible());
+            QCOMPARE(d->CHTel->isChecked(), true);
+            if (d->CHTel->isChecked() != showTel)
+                QTest::mouseClick(d->CHTel, Qt::LeftButton, {}, QPoint(5, 5));
+            d->Pc1->setCurrentIndex(3);
+            QVERIFY(d->dxEdit7->isVisible());
+            QCOMPARE(d->dxEdit7->accessibleName(), QStringLiteral("价格上下浮动"));
+            QCOMPARE(d->dxEdit7->text(), QStringLiteral("15"));
+            QCOMPARE(d->dxEdit8->text(), QStringLiteral("20"));
+            d->dxEdit7->clear();
+            ShellTestDb::typeText(d->dxEdit7, price);
+            d->dxEdit8->clear();
+            ShellTestDb::typeText(d->dxEdit8, area);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QCOMPARE(AdminTestBed::shownTexts(), messages);
+        QCOMPARE((QStringList{GetParam(QStringLiteral("PDJG")), GetParam(QStringLiteral("PDMJ")),
+                              GetParam(QStringLiteral("DisPlayTel"))}),
+                 stored);
+        QCOMPARE((QList<int>{AppGlobals.MatchPriceBand, AppGlobals.MatchAreaBand}), memory);
+        QCOMPARE(AppGlobals.ShowTel, showTel);
+        LoadSystemParams();
+        QCOMPARE((QList<int>{AppGlobals.MatchPriceBand, AppGlobals.MatchAreaBand}), memory);
     }
 };
 

@@ -583,6 +583,7 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
         DefaultPrinter::redirectToPdf(pdf);
         AppGlobals.PrintMode = BillPrinter::Print;
+        AppGlobals.ShowTel = true; // the sheet carries the customer's number whole (another agent's demand)
         bed.insertRow(f.table, demand(f, QStringLiteral("另一位客户"), 2));
         bed.insertRow(f.table, demand(f, QStringLiteral("城西银泰附近小区"), 0));
         withList(f, [&](List* list) {

@@ -48,7 +48,12 @@ QString firstReleaseScript(const QString& script) {
             "用户口令 VARCHAR(20) CHECK (typeof(用户口令) IN ('text', 'null') AND length(用户口令) <= 20)"));
     old.replace(QStringLiteral("用户口令 varchar(128)"), QStringLiteral("用户口令 varchar(20)"));
     QStringList lines = old.split(u'\n');
-    lines.removeIf([](const QString& l) { return l.contains(QStringLiteral("SchemaVersion")); });
+    // Nor the 配对 bands and the indexes 配对 and the duplicate question use.
+    lines.removeIf([](const QString& l) {
+        return l.contains(QStringLiteral("SchemaVersion")) || l.contains(QStringLiteral("'PDJG'")) ||
+               l.contains(QStringLiteral("'PDMJ'")) || l.contains(QStringLiteral("_配对 ON")) ||
+               l.contains(QStringLiteral("键 ON"));
+    });
     old = lines.join(u'\n');
     Q_ASSERT(old != script);
     return old;
@@ -208,6 +213,33 @@ void openAsTheProgram(const ConnectionSettings& s, int times,
     AppGlobals = TSetValue{};
 }
 
+// The program's own indexes (their definitions, so the scripts and the upgrade must agree on every
+// expression) and the 配对 bands, as the engine reports them.
+QString indexesAndBands(DatabaseConnection& c) {
+    FreeQuery q(c);
+    q.setSql(c.engine() == SqlEngine::SqlCipher
+                 ? QStringLiteral("select sql from sqlite_master where type='index' and name like 'IX_%' "
+                                  "order by name")
+                 : QStringLiteral(
+                       "select indexdef from pg_indexes where indexname like 'ix_%' order by indexname"));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.value(0).toString();
+    q.setSql(QStringLiteral("select 参数值 from S_参数表 where 编码 in ('PDJG', 'PDMJ') order by 编码"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        names << q.value(0).toString();
+    return names.join(u',');
+}
+
+QString freshIndexesAndBands(const QString& engine) {
+    ScratchDatabase fresh(engine);
+    DatabaseConnection c(QStringLiteral("fresh"));
+    c.open(fresh.settings());
+    return indexesAndBands(c);
+}
+
 QString freshPasswordColumn(const QString& engine) {
     ScratchDatabase fresh(engine);
     DatabaseConnection c(QStringLiteral("fresh"));
@@ -245,12 +277,14 @@ private slots:
             c.open(old.settings);
             QCOMPARE(SchemaUpgrade::version(c), 0);
             QVERIFY(!acceptsPassword(c, QString(21, u'x')));
+            QVERIFY(!indexesAndBands(c).contains(QStringLiteral("配对")));
             before = users(c);
         }
 
         openAsTheProgram(old.settings, 2, [&](DatabaseConnection& db, int opening) {
             QCOMPARE(SchemaUpgrade::version(db), LintaraSchema::currentVersion());
             QCOMPARE(passwordColumn(db), freshPasswordColumn(engine));
+            QCOMPARE(indexesAndBands(db), freshIndexesAndBands(engine));
             QCOMPARE(users(db), before);
             QVERIFY(acceptsPassword(db, QString(128, u'x')));
             QVERIFY(!acceptsPassword(db, QString(129, u'x')));
