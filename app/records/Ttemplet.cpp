@@ -4,6 +4,7 @@
 #include "BatchDataSet.h"
 #include "DateText.h"
 #include "ErrorGuard.h"
+#include "ExportCommand.h"
 #include "KeyPreview.h"
 #include "MessageBoxService.h"
 #include "PanelStatusBar.h"
@@ -65,6 +66,7 @@ Ttemplet::Ttemplet(QWidget* parent) : QDialog(parent) {
     ToolSep2 = addSeparator();
     ToolSep2->setObjectName(QStringLiteral("ToolSep2"));
     TbPrint = addToolButton(QStringLiteral("TbPrint"), QStringLiteral("打印"), 0);
+    TbExport = addToolButton(QStringLiteral("TbExport"), QStringLiteral("导出"), 6);
     ToolSep3 = addSeparator();
     ToolSep3->setObjectName(QStringLiteral("ToolSep3"));
     TbClose = addToolButton(QStringLiteral("TbClose"), QStringLiteral("退出"), 5);
@@ -140,6 +142,7 @@ Ttemplet::Ttemplet(QWidget* parent) : QDialog(parent) {
     connect(TbRefresh, &QToolButton::clicked, this,
             ErrorGuard::wrap(this, [this](bool) { TbRefreshClick(); }));
     connect(TbClose, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbCloseClick(); }));
+    connect(TbExport, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbExportClick(); }));
 
     m_keys = new KeyPreview(this, [this](QKeyEvent* e) {
         bool taken = false;
@@ -191,6 +194,10 @@ void Ttemplet::TbRefreshClick() {
 
 void Ttemplet::TbCloseClick() {
     close();
+}
+
+void Ttemplet::TbExportClick() {
+    ExportCommand::run(this, dxDBGrid1, Panel1->text());
 }
 
 bool Ttemplet::ConfirmDiscardPending() {

@@ -19,6 +19,11 @@ struct PageActions {
     Opener showUserForm;
     Opener showSysConfigForm;
     Opener showModifyPassWordForm;
+    Opener showPersonStatForm;
+    Opener showAllStatForm;
+    Opener showDealReport;
+    Opener showStockReport;
+    Opener showCommissionReport;
     // The follow-up reminder check run whenever the main window becomes active.
     Opener alarmCheck;
 
