@@ -174,7 +174,7 @@ QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const Q
                       const char* price) {
         return QStringLiteral("SELECT '%1' AS kind, 收件号, 受理日期, 受理人, 房屋地址, 区域, 房型, %2 AS client, "
                               "%3 AS price, 佣金金额 FROM %4 WHERE 状态位 = :%5 AND%6")
-            .arg(kind, QLatin1String(client), QLatin1String(price), table, QLatin1String(state),
+            .arg(kind, QString::fromUtf8(client), QString::fromUtf8(price), table, QLatin1String(state),
                  inPeriod(QStringLiteral("受理日期")));
     };
     const QString sql = closed(QStringLiteral("出租"), LeaseTable, "Leased", "承租人姓名", "承租价格") +

@@ -1,5 +1,6 @@
 #include "ShowResults.h"
 
+#include "ErrorGuard.h"
 #include "ModalSeam.h"
 #include "TFrm_AllStat.h"
 #include "TFrm_PersonStat.h"
@@ -10,7 +11,8 @@
 namespace {
 void showModal(ResultsWindow* window) {
     std::unique_ptr<ResultsWindow> owned(window);
-    window->TbQueryClick();
+    // A failed first query is shown; the window opens all the same, to query again.
+    ErrorGuard::run(window, [window] { window->TbQueryClick(); });
     ModalSeam::exec(window);
 }
 } // namespace

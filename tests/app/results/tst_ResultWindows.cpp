@@ -64,6 +64,17 @@ class TestResultWindows : public QObject {
         return out;
     }
 
+    // The grid as a file keeps it: money with two places.
+    static QList<QStringList> asFiled(const QTableView* view) {
+        QList<QStringList> rows = grid(view);
+        const ExportTable t = ExportTable::fromView(view);
+        for (int r = 1; r < rows.size(); ++r)
+            for (int c = 0; c < t.columnCount(); ++c)
+                if (t.kind(c) == ExportTable::Kind::Money && !rows[r][c].isEmpty())
+                    rows[r][c] = QString::number(rows[r][c].toDouble(), 'f', 2);
+        return rows;
+    }
+
     static QStringList monthRow(const ResultsFixture::Month& m) {
         return {m.month,
                 QString::number(m.leaseListings),
@@ -254,22 +265,22 @@ private slots:
 
             const QString csv = dir.filePath(QStringLiteral("出售.csv"));
             exportViaList(list, csv, "*.csv");
-            QCOMPARE(ExportReadBack::csv(csv), shown);
+            QCOMPARE(ExportReadBack::csv(csv), asFiled(list->dxDBGrid1));
             const QString xlsx = dir.filePath(QStringLiteral("出售.xlsx"));
             exportViaList(list, xlsx, "*.xlsx");
             const QJsonArray sheet = ExportReadBack::xlsx(xlsx);
             QCOMPARE(sheet.size(), 3);
             const int price = int(shown[0].indexOf(QStringLiteral("售价")));
-            const int date = int(shown[0].indexOf(QStringLiteral("录入日期")));
+            const int date = int(shown[0].indexOf(QStringLiteral("编辑日期")));
             QVERIFY(price >= 0 && date >= 0);
             QCOMPARE(sheet[1].toArray()[price].toArray()[0].toString(), QStringLiteral("n"));
             QCOMPARE(sheet[1].toArray()[price].toArray()[1].toDouble(), 83.0);
             QCOMPARE(sheet[1].toArray()[date].toArray()[1].toString(), today.addDays(-3).toString(Qt::ISODate));
             // The bill number stays text with its zeros; the phone as the grid shows it.
             QCOMPARE(sheet[2].toArray()[bill].toArray()[1].toString(), QStringLiteral("00000021"));
-            const int tel = int(shown[0].indexOf(QStringLiteral("联系电话一")));
-            if (tel >= 0)
-                QCOMPARE(sheet[2].toArray()[tel].toArray()[1].toString(), shown[2][tel]);
+            const int tel = int(shown[0].indexOf(QStringLiteral("联系电话")));
+            QVERIFY(tel >= 0);
+            QCOMPARE(sheet[2].toArray()[tel].toArray()[1].toString(), shown[2][tel]);
 
             // The focused row's bill in the preview, written as a PDF.
             list->dxDBGrid1->focusFirst();

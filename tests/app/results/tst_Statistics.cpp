@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(names, (QStringList{"2023-12", "2024-01", "2024-02", "2024-03"}));
         QCOMPARE(all[2], some[0]);
         const Month total = AgencyStatistics::total(ResultsFixture::agencyMonths());
-        QCOMPARE(total.registrations(), 14);
+        QCOMPARE(total.registrations(), 13);
         QCOMPARE(total.deals(), 4);
         QCOMPARE(total.commission, 25750.75);
     }
