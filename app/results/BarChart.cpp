@@ -9,6 +9,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 BarChart::BarChart(const QString& title, QWidget* parent) : QChartView(parent) {
     auto* chart = new QChart;
@@ -22,6 +23,13 @@ BarChart::BarChart(const QString& title, QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
     setAccessibleName(title);
     setMinimumSize(300, 200);
+    m_x = new QBarCategoryAxis;
+    m_x->setLabelsFont(ProgramLook::song(11));
+    chart->addAxis(m_x, Qt::AlignBottom);
+    m_y = new QValueAxis;
+    m_y->setLabelFormat(QStringLiteral("%.0f"));
+    m_y->setLabelsFont(ProgramLook::song(11));
+    chart->addAxis(m_y, Qt::AlignLeft);
 }
 
 void BarChart::setData(const QStringList& categories, const QList<Series>& series) {
@@ -29,9 +37,6 @@ void BarChart::setData(const QStringList& categories, const QList<Series>& serie
     m_series = series;
     QChart* c = chart();
     c->removeAllSeries();
-    for (QAbstractAxis* axis : c->axes())
-        c->removeAxis(axis);
-
     auto* bars = new QBarSeries;
     double top = 0;
     for (const Series& s : series) {
@@ -43,16 +48,17 @@ void BarChart::setData(const QStringList& categories, const QList<Series>& serie
         bars->append(set);
     }
     c->addSeries(bars);
-    auto* x = new QBarCategoryAxis;
-    x->append(categories);
-    x->setLabelsFont(ProgramLook::song(11));
-    c->addAxis(x, Qt::AlignBottom);
-    bars->attachAxis(x);
-    auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setLabelsFont(ProgramLook::song(11));
-    y->applyNiceNumbers();
-    c->addAxis(y, Qt::AlignLeft);
-    bars->attachAxis(y);
+    m_x->clear();
+    m_x->append(categories);
+    bars->attachAxis(m_x);
+    if (top <= 8) {
+        // Counts: a tick on every whole number.
+        m_y->setRange(0, std::max(1.0, std::ceil(top)));
+        m_y->setTickCount(int(std::max(1.0, std::ceil(top))) + 1);
+    } else {
+        m_y->setRange(0, top * 1.1);
+        m_y->setTickCount(5);
+        m_y->applyNiceNumbers();
+    }
+    bars->attachAxis(m_y);
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+class QBarCategoryAxis;
+class QValueAxis;
+
 // A bar chart of a few series over categories (months, districts), with a title and the values'
 // axis from zero.
 class BarChart : public QChartView {
@@ -22,6 +25,8 @@ public:
     QList<Series> series() const { return m_series; }
 
 private:
+    QBarCategoryAxis* m_x;
+    QValueAxis* m_y;
     QStringList m_categories;
     QList<Series> m_series;
 };

@@ -22,31 +22,16 @@ QGroupBox* group(const QString& title, QWidget* parent) {
 TFrm_AllStat::TFrm_AllStat(QWidget* parent)
     : ResultsWindow(QStringLiteral("Frm_AllStat"), QStringLiteral("全部业务统计"), parent) {
     using K = ExportTable::Kind;
-    auto* rows = new QSplitter(Qt::Vertical, this);
-
-    auto* top = new QSplitter(Qt::Horizontal, rows);
-    QGroupBox* months = group(QStringLiteral("月度业务"), top);
+    // The tables on the left, one above the other; the three charts on the right.
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* tables = new QSplitter(Qt::Vertical, split);
+    QGroupBox* months = group(QStringLiteral("月度业务"), tables);
     GridMonths = addTable(months);
     GridMonths->setObjectName(QStringLiteral("GridMonths"));
     GridMonths->setAccessibleName(QStringLiteral("月度业务"));
     GridMonths->setColumns(TFrm_PersonStat::monthColumns());
     months->layout()->addWidget(GridMonths);
-    auto* charts = new QWidget(top);
-    auto* chartLayout = new QHBoxLayout(charts);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    ChartRegistrations = new BarChart(QStringLiteral("每月登记"), charts);
-    ChartRegistrations->setObjectName(QStringLiteral("ChartRegistrations"));
-    ChartDeals = new BarChart(QStringLiteral("每月成交与佣金（千元）"), charts);
-    ChartDeals->setObjectName(QStringLiteral("ChartDeals"));
-    chartLayout->addWidget(ChartRegistrations);
-    chartLayout->addWidget(ChartDeals);
-    top->addWidget(months);
-    top->addWidget(charts);
-    top->setStretchFactor(0, 3);
-    top->setStretchFactor(1, 4);
-
-    auto* bottom = new QSplitter(Qt::Horizontal, rows);
-    QGroupBox* stock = group(QStringLiteral("在售在租房源（按区域、房型）"), bottom);
+    QGroupBox* stock = group(QStringLiteral("在售在租房源（按区域、房型）"), tables);
     GridStock = addTable(stock);
     GridStock->setObjectName(QStringLiteral("GridStock"));
     GridStock->setAccessibleName(QStringLiteral("在售在租房源"));
@@ -56,16 +41,26 @@ TFrm_AllStat::TFrm_AllStat(QWidget* parent)
                            {QStringLiteral("出售房源"), K::Number, 0},
                            {QStringLiteral("合计"), K::Number, 0}});
     stock->layout()->addWidget(GridStock);
-    ChartStock = new BarChart(QStringLiteral("各区域在售在租房源"), bottom);
-    ChartStock->setObjectName(QStringLiteral("ChartStock"));
-    bottom->addWidget(stock);
-    bottom->addWidget(ChartStock);
-    bottom->setStretchFactor(0, 3);
-    bottom->setStretchFactor(1, 4);
+    tables->addWidget(months);
+    tables->addWidget(stock);
 
-    rows->addWidget(top);
-    rows->addWidget(bottom);
-    body()->addWidget(rows);
+    auto* charts = new QWidget(split);
+    auto* chartLayout = new QVBoxLayout(charts);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    ChartRegistrations = new BarChart(QStringLiteral("每月登记"), charts);
+    ChartRegistrations->setObjectName(QStringLiteral("ChartRegistrations"));
+    ChartDeals = new BarChart(QStringLiteral("每月成交与佣金（千元）"), charts);
+    ChartDeals->setObjectName(QStringLiteral("ChartDeals"));
+    ChartStock = new BarChart(QStringLiteral("各区域在售在租房源"), charts);
+    ChartStock->setObjectName(QStringLiteral("ChartStock"));
+    for (BarChart* chart : {ChartRegistrations, ChartDeals, ChartStock}) {
+        chart->setMinimumHeight(150);
+        chartLayout->addWidget(chart);
+    }
+    split->addWidget(tables);
+    split->addWidget(charts);
+    split->setSizes({700, 560});
+    body()->addWidget(split);
 }
 
 QList<QVariantList> TFrm_AllStat::stockRows(const QList<AgencyStatistics::Stock>& stock) {

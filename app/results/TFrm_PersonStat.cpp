@@ -54,8 +54,9 @@ TFrm_PersonStat::TFrm_PersonStat(QWidget* parent)
     chartLayout->addWidget(ChartCommission);
     split->addWidget(GridMonths);
     split->addWidget(charts);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({700, 560}); // the whole table beside the charts at 1280 pixels
     body()->addWidget(split);
 }
 

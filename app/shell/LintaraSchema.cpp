@@ -30,10 +30,25 @@ SchemaStep widenPasswords() {
     s.sqlServer = {QStringLiteral("ALTER TABLE S_用户表 ALTER COLUMN 用户口令 nvarchar(128) NULL")};
     return s;
 }
+
+// 5: the results pages count and sum deals by 受理日期 from an index holding every column they
+// read, so a year of deals is summed without reading the wide rows.
+SchemaStep dealIndexes() {
+    SchemaStep s;
+    s.version = 5;
+    const QStringList statements{
+        QStringLiteral("CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额)"),
+        QStringLiteral("CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额)"),
+    };
+    s.sqlCipher = statements;
+    s.postgreSql = statements;
+    s.sqlServer = statements;
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
-    static const std::vector<SchemaStep> list{widenPasswords()};
+    static const std::vector<SchemaStep> list{widenPasswords(), dealIndexes()};
     return list;
 }
 

@@ -1,6 +1,7 @@
 // The results pages over one year with 100,000 deals (the query, the table and the charts filled),
 // and the export of a 100,000-row list to .xlsx and .csv against the sqlcipher command line writing
 // the same rows as CSV, in the same run on the same file.
+#include "AgencyStatistics.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
@@ -19,6 +20,7 @@
 #include "BatchDataSet.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -113,13 +115,22 @@ int main(int argc, char** argv) {
     CurrentUser.UserFullName = QStringLiteral("张三");
     CurrentUser.UserType = QStringLiteral("管理员");
 
-    std::vector<double> all, one, agency;
+    std::vector<double> all, one, agency, query, queryOne;
     for (int i = 0; i < runs; ++i) {
+        const AgencyStatistics stats(UserDM->ADOConnection1);
+        QElapsedTimer t;
+        t.start();
+        stats.months(QDate(2024, 1, 1), QDate(2024, 12, 31));
+        query.push_back(ms(t));
+        t.restart();
+        stats.months(QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("李四"));
+        queryOne.push_back(ms(t));
         all.push_back(resultsOnce<TFrm_PersonStat>(TFrm_PersonStat::allAgents()));
         one.push_back(resultsOnce<TFrm_PersonStat>(QStringLiteral("李四")));
         agency.push_back(resultsOnce<TFrm_AllStat>());
     }
     std::printf("deals in 2024                      %d\n", deals);
+    std::printf("the monthly query alone (median)   %.1f ms all, %.1f ms one agent\n", median(query), median(queryOne));
     std::printf("个人中介统计, all agents (median)  %.1f ms\n", median(all));
     std::printf("个人中介统计, one agent (median)   %.1f ms\n", median(one));
     std::printf("全部业务统计 (median)              %.1f ms\n", median(agency));

@@ -15,7 +15,7 @@
 #include <QTest>
 
 namespace {
-// The script of the first release: 用户口令 20 characters wide and no schema version.
+// The script of the first release: 用户口令 20 characters wide, no schema version, no deal indexes.
 QString firstReleaseScript(const QString& script) {
     QString old = script;
     old.replace(
@@ -25,10 +25,23 @@ QString firstReleaseScript(const QString& script) {
             "用户口令 VARCHAR(20) CHECK (typeof(用户口令) IN ('text', 'null') AND length(用户口令) <= 20)"));
     old.replace(QStringLiteral("用户口令 varchar(128)"), QStringLiteral("用户口令 varchar(20)"));
     QStringList lines = old.split(u'\n');
-    lines.removeIf([](const QString& l) { return l.contains(QStringLiteral("SchemaVersion")); });
+    lines.removeIf([](const QString& l) {
+        return l.contains(QStringLiteral("SchemaVersion")) || l.contains(QStringLiteral("_受理日期 ON"));
+    });
     old = lines.join(u'\n');
     Q_ASSERT(old != script);
     return old;
+}
+
+// The index the results pages read deals from (step 5).
+bool hasDealIndex(DatabaseConnection& c) {
+    FreeQuery q(c);
+    q.setSql(c.engine() == SqlEngine::SqlCipher
+                 ? QStringLiteral("select count(*) as n from sqlite_master where type='index' and name=:Name")
+                 : QStringLiteral("select count(*) as n from pg_indexes where indexname=lower(:Name)"));
+    q.setParam(QStringLiteral("Name"), QStringLiteral("IX_出售表_受理日期"));
+    q.open();
+    return q.value(QStringLiteral("n")).toInt() == 1;
 }
 
 QString readText(const QString& path) {
@@ -190,6 +203,7 @@ private slots:
             QVERIFY(dm.ADOConnection1.isOpen());
             QCOMPARE(SchemaUpgrade::version(dm.ADOConnection1), LintaraSchema::currentVersion());
             QCOMPARE(passwordColumn(dm.ADOConnection1), freshPasswordColumn(engine));
+            QVERIFY(hasDealIndex(dm.ADOConnection1));
             QCOMPARE(users(dm.ADOConnection1), before);
             QVERIFY(acceptsPassword(dm.ADOConnection1, QString(128, u'x')));
             QVERIFY(!acceptsPassword(dm.ADOConnection1, QString(129, u'x')));
@@ -235,7 +249,7 @@ private slots:
         q.setSql(QStringLiteral("select count(*) from S_新表"));
         QVERIFY_THROWS_EXCEPTION(DbError, q.open());
         // And the real upgrade still runs afterwards.
-        QCOMPARE(SchemaUpgrade::run(c, LintaraSchema::steps()), 1);
+        QCOMPARE(SchemaUpgrade::run(c, LintaraSchema::steps()), int(LintaraSchema::steps().size()));
         QCOMPARE(users(c), before);
     }
 };
