@@ -51,23 +51,28 @@ QString inPeriod(const QString& column) {
 
 AgencyStatistics::AgencyStatistics(DatabaseConnection& connection) : m_connection(connection) {}
 
-QList<AgencyStatistics::Month> AgencyStatistics::months(const QDate& from, const QDate& to, const QString& agent) const {
+QList<AgencyStatistics::Month> AgencyStatistics::months(const QDate& from, const QDate& to,
+                                                        const QString& agent) const {
     const SqlDialect& d = m_connection.dialect();
     const bool oneAgent = !agent.isEmpty();
     auto registered = [&](const char* kind, const QString& table) {
         return QStringLiteral("SELECT '%1' AS k, %2 AS m, 0 AS c FROM %3 WHERE%4%5")
-            .arg(QLatin1String(kind), d.monthOf(QStringLiteral("编辑日期")), table, inPeriod(QStringLiteral("编辑日期")),
+            .arg(QLatin1String(kind), d.monthOf(QStringLiteral("编辑日期")), table,
+                 inPeriod(QStringLiteral("编辑日期")),
                  oneAgent ? QStringLiteral(" AND 编辑人 = :Agent") : QString());
     };
     auto closed = [&](const char* kind, const QString& table, const char* state) {
         return QStringLiteral("SELECT '%1' AS k, %2 AS m, 佣金金额 AS c FROM %3 WHERE 状态位 = :%4 AND%5%6")
             .arg(QLatin1String(kind), d.monthOf(QStringLiteral("受理日期")), table, QLatin1String(state),
-                 inPeriod(QStringLiteral("受理日期")), oneAgent ? QStringLiteral(" AND 受理人 = :Agent") : QString());
+                 inPeriod(QStringLiteral("受理日期")),
+                 oneAgent ? QStringLiteral(" AND 受理人 = :Agent") : QString());
     };
     const QString sql = QStringLiteral("SELECT k, m, COUNT(*) AS n, SUM(c) AS c FROM (") +
-                        QStringList{registered("LL", LeaseTable), registered("SL", SaleTable),
+                        QStringList{registered("LL", LeaseTable),
+                                    registered("SL", SaleTable),
                                     registered("RD", QStringLiteral("H_求租表")),
-                                    registered("PD", QStringLiteral("H_求购表")), closed("LC", LeaseTable, "Leased"),
+                                    registered("PD", QStringLiteral("H_求购表")),
+                                    closed("LC", LeaseTable, "Leased"),
                                     closed("SC", SaleTable, "Sold")}
                             .join(QStringLiteral(" UNION ALL ")) +
                         QStringLiteral(") x GROUP BY k, m");
@@ -103,8 +108,8 @@ QList<AgencyStatistics::Month> AgencyStatistics::months(const QDate& from, const
     return out;
 }
 
-QList<AgencyStatistics::Month> AgencyStatistics::withEmptyMonths(const QList<Month>& months, const QDate& from,
-                                                                 const QDate& to) {
+QList<AgencyStatistics::Month> AgencyStatistics::withEmptyMonths(const QList<Month>& months,
+                                                                 const QDate& from, const QDate& to) {
     QList<Month> out;
     if (!from.isValid() || !to.isValid() || to < from)
         return months;
@@ -143,13 +148,15 @@ AgencyStatistics::Month AgencyStatistics::total(const QList<Month>& months) {
 
 QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& from, const QDate& to) const {
     auto offered = [&](const char* kind, const QString& table, const char* state) {
-        return QStringLiteral("SELECT COALESCE(NULLIF(区域, ''), '%1') AS d, COALESCE(NULLIF(房型, ''), '%1') AS l, "
-                              "'%2' AS k FROM %3 WHERE 状态位 = :%4 AND%5")
-            .arg(unfilled(), QLatin1String(kind), table, QLatin1String(state), inPeriod(QStringLiteral("编辑日期")));
+        return QStringLiteral(
+                   "SELECT COALESCE(NULLIF(区域, ''), '%1') AS d, COALESCE(NULLIF(房型, ''), '%1') AS l, "
+                   "'%2' AS k FROM %3 WHERE 状态位 = :%4 AND%5")
+            .arg(unfilled(), QLatin1String(kind), table, QLatin1String(state),
+                 inPeriod(QStringLiteral("编辑日期")));
     };
-    const QString sql = QStringLiteral("SELECT d, l, k, COUNT(*) AS n FROM (") + offered("L", LeaseTable, "LeaseOffered") +
-                        QStringLiteral(" UNION ALL ") + offered("S", SaleTable, "SaleOffered") +
-                        QStringLiteral(") x GROUP BY d, l, k");
+    const QString sql = QStringLiteral("SELECT d, l, k, COUNT(*) AS n FROM (") +
+                        offered("L", LeaseTable, "LeaseOffered") + QStringLiteral(" UNION ALL ") +
+                        offered("S", SaleTable, "SaleOffered") + QStringLiteral(") x GROUP BY d, l, k");
     PeriodQuery q(m_connection, sql, from, to);
     q->setParam(QStringLiteral("LeaseOffered"), LeaseOffered);
     q->setParam(QStringLiteral("SaleOffered"), SaleOffered);
@@ -161,7 +168,8 @@ QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& from, const 
         Stock& s = cells[{district, layout}];
         s.district = district;
         s.layout = layout;
-        (q->text(QStringLiteral("k")) == QLatin1String("L") ? s.leases : s.sales) = q->value(QStringLiteral("n")).toInt();
+        (q->text(QStringLiteral("k")) == QLatin1String("L") ? s.leases : s.sales) =
+            q->value(QStringLiteral("n")).toInt();
     }
     QList<Stock> out;
     for (const auto& [key, s] : cells)
@@ -172,8 +180,9 @@ QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& from, const 
 QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const QDate& to) const {
     auto closed = [&](const QString& kind, const QString& table, const char* state, const char* client,
                       const char* price) {
-        return QStringLiteral("SELECT '%1' AS kind, 收件号, 受理日期, 受理人, 房屋地址, 区域, 房型, %2 AS client, "
-                              "%3 AS price, 佣金金额 FROM %4 WHERE 状态位 = :%5 AND%6")
+        return QStringLiteral(
+                   "SELECT '%1' AS kind, 收件号, 受理日期, 受理人, 房屋地址, 区域, 房型, %2 AS client, "
+                   "%3 AS price, 佣金金额 FROM %4 WHERE 状态位 = :%5 AND%6")
             .arg(kind, QString::fromUtf8(client), QString::fromUtf8(price), table, QLatin1String(state),
                  inPeriod(QStringLiteral("受理日期")));
     };
@@ -204,7 +213,8 @@ QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const Q
     return out;
 }
 
-QList<AgencyStatistics::AgentMonth> AgencyStatistics::commissionByAgent(const QDate& from, const QDate& to) const {
+QList<AgencyStatistics::AgentMonth> AgencyStatistics::commissionByAgent(const QDate& from,
+                                                                        const QDate& to) const {
     const SqlDialect& d = m_connection.dialect();
     auto closed = [&](const char* kind, const QString& table, const char* state) {
         return QStringLiteral("SELECT COALESCE(受理人, '') AS a, %1 AS m, '%2' AS k, 佣金金额 AS c FROM %3 "
@@ -251,6 +261,7 @@ QStringList AgencyStatistics::agents() const {
         if (!name.isEmpty() && !out.contains(name))
             out << name;
     }
-    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(out.begin(), out.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
     return out;
 }

@@ -12,6 +12,7 @@
 #include "TablePreviewDialog.h"
 #include "TableReport.h"
 #include "ToolBarItems.h"
+#include "WindowPanels.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,14 +21,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-const QColor PanelColour(217, 232, 240);
-}
-
-ResultsWindow::ResultsWindow(const QString& objectName, const QString& title, QWidget* parent) : QDialog(parent) {
+ResultsWindow::ResultsWindow(const QString& objectName, const QString& title, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(objectName);
     setWindowTitle(title);
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowState(Qt::WindowMaximized);
     setSizeGripEnabled(true);
     setFont(ProgramLook::song(14));
@@ -52,29 +51,9 @@ ResultsWindow::ResultsWindow(const QString& objectName, const QString& title, QW
     tools->addStretch(1);
     outer->addWidget(ToolBar1);
 
-    QPalette pal;
-    pal.setColor(QPalette::Window, PanelColour);
-    Panel1 = new QLabel(title, this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(41);
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFont(ProgramLook::song(29));
-    Panel1->setAutoFillBackground(true);
-    Panel1->setPalette(pal);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1 = WindowPanels::title(this, title);
     outer->addWidget(Panel1);
-
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setMinimumHeight(31);
-    Panel2->setAutoFillBackground(true);
-    Panel2->setPalette(pal);
-    Panel2->setFrameShape(QFrame::Panel);
-    Panel2->setFrameShadow(QFrame::Raised);
-    Panel2Layout = new QHBoxLayout(Panel2);
-    Panel2Layout->setContentsMargins(8, 2, 8, 2);
-    Panel2Layout->setSpacing(6);
+    Panel2 = WindowPanels::queryBar(this, &Panel2Layout);
     Label1 = new QLabel(QStringLiteral("统计期间："), Panel2);
     Label1->setObjectName(QStringLiteral("Label1"));
     Dtp1 = new RangeDateEdit(Panel2);

@@ -13,10 +13,10 @@ using K = ExportTable::Kind;
 QList<ResultTable::Column> columnsOf(TFrm_Report::Kind kind) {
     switch (kind) {
     case TFrm_Report::Kind::Deals:
-        return {{QStringLiteral("成交日期"), K::Date, 100}, {QStringLiteral("类别"), K::Text, 60},
-                {QStringLiteral("收件号"), K::Text, 100},   {QStringLiteral("受理人"), K::Text, 90},
-                {QStringLiteral("房屋地址"), K::Text, 260}, {QStringLiteral("区域"), K::Text, 90},
-                {QStringLiteral("房型"), K::Text, 90},      {QStringLiteral("客户"), K::Text, 90},
+        return {{QStringLiteral("成交日期"), K::Date, 100},  {QStringLiteral("类别"), K::Text, 60},
+                {QStringLiteral("收件号"), K::Text, 100},    {QStringLiteral("受理人"), K::Text, 90},
+                {QStringLiteral("房屋地址"), K::Text, 260},  {QStringLiteral("区域"), K::Text, 90},
+                {QStringLiteral("房型"), K::Text, 90},       {QStringLiteral("客户"), K::Text, 90},
                 {QStringLiteral("成交价格"), K::Money, 110}, {QStringLiteral("佣金"), K::Money, 110}};
     case TFrm_Report::Kind::Stock:
         return {{QStringLiteral("区域"), K::Text, 110},
@@ -25,7 +25,7 @@ QList<ResultTable::Column> columnsOf(TFrm_Report::Kind kind) {
                 {QStringLiteral("出售房源"), K::Number, 0},
                 {QStringLiteral("合计"), K::Number, 0}};
     case TFrm_Report::Kind::Commission:
-        return {{QStringLiteral("受理人"), K::Text, 110}, {QStringLiteral("月份"), K::Text, 90},
+        return {{QStringLiteral("受理人"), K::Text, 110},   {QStringLiteral("月份"), K::Text, 90},
                 {QStringLiteral("出租成交"), K::Number, 0}, {QStringLiteral("出售成交"), K::Number, 0},
                 {QStringLiteral("成交合计"), K::Number, 0}, {QStringLiteral("佣金"), K::Money, 120}};
     }
@@ -38,13 +38,21 @@ QList<QVariantList> dealRows(const QList<AgencyStatistics::Deal>& deals) {
     double price = 0;
     double commission = 0;
     for (const AgencyStatistics::Deal& d : deals) {
-        rows << QVariantList{d.date,   d.kind,   d.bill,   d.agent, d.address,
+        rows << QVariantList{d.date,     d.kind,   d.bill,   d.agent, d.address,
                              d.district, d.layout, d.client, d.price, d.commission};
         price += d.price;
         commission += d.commission;
     }
-    rows << QVariantList{QVariant(), QStringLiteral("合计"), QStringLiteral("%1 笔").arg(deals.size()), QString(),
-                         QString(), QString(), QString(), QString(), price, commission};
+    rows << QVariantList{QVariant(),
+                         QStringLiteral("合计"),
+                         QStringLiteral("%1 笔").arg(deals.size()),
+                         QString(),
+                         QString(),
+                         QString(),
+                         QString(),
+                         QString(),
+                         price,
+                         commission};
     return rows;
 }
 
@@ -58,7 +66,8 @@ QList<QVariantList> commissionRows(const QList<AgencyStatistics::AgentMonth>& mo
         to.commission += m.commission;
     };
     auto row = [](const QString& agent, const QString& month, const AgencyStatistics::AgentMonth& m) {
-        return QVariantList{agent, month, m.leasesClosed, m.salesClosed, m.leasesClosed + m.salesClosed, m.commission};
+        return QVariantList{agent,       month, m.leasesClosed, m.salesClosed, m.leasesClosed + m.salesClosed,
+                            m.commission};
     };
     for (int i = 0; i < months.size(); ++i) {
         const AgencyStatistics::AgentMonth& m = months[i];

@@ -341,7 +341,8 @@ template <class Page> Page* TmainForm::page() const {
 void TmainForm::FormShow() {
     Image5->setPixmap(programPicture(QStringLiteral("main.bmp")));
     FillStatusBar(this, StatusBar1);
-    for (QWidget* other : {static_cast<QWidget*>(page<Twd2_Form>()), static_cast<QWidget*>(page<Twd3_Form>())})
+    for (QWidget* other :
+         {static_cast<QWidget*>(page<Twd2_Form>()), static_cast<QWidget*>(page<Twd3_Form>())})
         if (other)
             other->show();
     Image6->setPixmap(programPicture(QStringLiteral("but2.bmp")));

@@ -12,7 +12,8 @@ Twd2_Form::Twd2_Form(TmainForm* main, const PageActions& actions)
                        [this] { Label10Click(); });
     Label10 = e.label;
     fcImageBtn10 = e.button;
-    e = addEntry("Label11", "fcImageBtn11", QStringLiteral("全部业务统计"), "allstat", 0, 1, [this] { Label11Click(); });
+    e = addEntry("Label11", "fcImageBtn11", QStringLiteral("全部业务统计"), "allstat", 0, 1,
+                 [this] { Label11Click(); });
     Label11 = e.label;
     fcImageBtn11 = e.button;
     HighlightPageEntry(this, Label10, fcImageBtn10);

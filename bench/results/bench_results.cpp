@@ -2,6 +2,8 @@
 // and the export of a 100,000-row list to .xlsx and .csv against the sqlcipher command line writing
 // the same rows as CSV, in the same run on the same file.
 #include "AgencyStatistics.h"
+#include "BandedGrid.h"
+#include "BatchDataSet.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
@@ -16,8 +18,6 @@
 #include "TUser.h"
 #include "TUserDM.h"
 #include "TableExporter.h"
-#include "BandedGrid.h"
-#include "BatchDataSet.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,9 +53,10 @@ void fill(DatabaseConnection& c, int deals, int listings) {
     for (const auto& [table, state, price] :
          {std::tuple{QStringLiteral("H_出租表"), QStringLiteral("已出租"), QStringLiteral("承租价格")},
           std::tuple{QStringLiteral("H_出售表"), QStringLiteral("已出售"), QStringLiteral("购买价格")}}) {
-        q.setSql(QStringLiteral("insert into %1 (收件号,房屋地址,房型,区域,编辑人,编辑日期,状态位,受理人,受理日期,"
-                                "佣金金额,%2) values (:a,:b,'两室一厅','西湖区',:c,:d,:e,:c,:f,:g,:h)")
-                     .arg(table, price));
+        q.setSql(
+            QStringLiteral("insert into %1 (收件号,房屋地址,房型,区域,编辑人,编辑日期,状态位,受理人,受理日期,"
+                           "佣金金额,%2) values (:a,:b,'两室一厅','西湖区',:c,:d,:e,:c,:f,:g,:h)")
+                .arg(table, price));
         for (int i = 0; i < deals / 2; ++i) {
             const QDate day = QDate(2024, 1, 1).addDays(i % 366);
             q.setParam(QStringLiteral("a"), QString::number(i).rightJustified(8, u'0'));
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
         agency.push_back(resultsOnce<TFrm_AllStat>());
     }
     std::printf("deals in 2024                      %d\n", deals);
-    std::printf("the monthly query alone (median)   %.1f ms all, %.1f ms one agent\n", median(query), median(queryOne));
+    std::printf("the monthly query alone (median)   %.1f ms all, %.1f ms one agent\n", median(query),
+                median(queryOne));
     std::printf("个人中介统计, all agents (median)  %.1f ms\n", median(all));
     std::printf("个人中介统计, one agent (median)   %.1f ms\n", median(one));
     std::printf("全部业务统计 (median)              %.1f ms\n", median(agency));
@@ -154,16 +156,18 @@ int main(int argc, char** argv) {
         t.restart();
         QProcess p;
         p.setStandardOutputFile(dir.filePath(QStringLiteral("cli.csv")));
-        p.start(QStringLiteral("sqlcipher"),
-                {QStringLiteral("-csv"), QStringLiteral("-header"), s.filePath,
-                 QStringLiteral("PRAGMA key='%1';").arg(s.key),
-                 QStringLiteral("select * from H_出售表 where 编辑日期 between '%1' and '%2' and 状态位='未出售' "
-                                "order by 编辑日期 desc;")
-                     .arg(DateText::format(QDate::currentDate().addDays(-10)), DateText::today())});
+        p.start(
+            QStringLiteral("sqlcipher"),
+            {QStringLiteral("-csv"), QStringLiteral("-header"), s.filePath,
+             QStringLiteral("PRAGMA key='%1';").arg(s.key),
+             QStringLiteral("select * from H_出售表 where 编辑日期 between '%1' and '%2' and 状态位='未出售' "
+                            "order by 编辑日期 desc;")
+                 .arg(DateText::format(QDate::currentDate().addDays(-10)), DateText::today())});
         p.waitForFinished(-1);
         cli.push_back(ms(t));
     }
-    std::printf("rows exported                      %d (x %d columns)\n", table.rowCount(), table.columnCount());
+    std::printf("rows exported                      %d (x %d columns)\n", table.rowCount(),
+                table.columnCount());
     std::printf("export .xlsx (median)              %.1f ms, %.1f MB\n", median(xlsx),
                 QFileInfo(dir.filePath(QStringLiteral("list.xlsx"))).size() / 1e6);
     std::printf("export .csv (median)               %.1f ms\n", median(csv));

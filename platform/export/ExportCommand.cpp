@@ -16,16 +16,17 @@ bool ExportCommand::run(QWidget* parent, const QTableView* view, const QString& 
 }
 
 bool ExportCommand::run(QWidget* parent, const ExportTable& table, const QString& suggested) {
-    const SaveFileChooser::Choice choice = SaveFileChooser::choose(
-        parent, QStringLiteral("ExportDialog"), QStringLiteral("导出"), {xlsxFilter(), csvFilter()}, suggested);
+    const SaveFileChooser::Choice choice =
+        SaveFileChooser::choose(parent, QStringLiteral("ExportDialog"), QStringLiteral("导出"),
+                                {xlsxFilter(), csvFilter()}, suggested);
     if (choice.path.isEmpty())
         return false;
 
     const int rows = table.rowCount();
     std::unique_ptr<QProgressDialog> progress;
     if (rows > LongExport) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0, rows,
-                                                     parent);
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在导出..."), QStringLiteral("取消"), 0,
+                                                     rows, parent);
         progress->setObjectName(QStringLiteral("ExportProgress"));
         progress->setWindowTitle(QStringLiteral("导出"));
         progress->setWindowModality(Qt::WindowModal);
@@ -47,6 +48,7 @@ bool ExportCommand::run(QWidget* parent, const ExportTable& table, const QString
         return false;
     }
     progress.reset();
-    MessageBoxService::inform(parent, QStringLiteral("已导出 %1 行到文件 %2").arg(rows).arg(QDir::toNativeSeparators(choice.path)));
+    MessageBoxService::inform(
+        parent, QStringLiteral("已导出 %1 行到文件 %2").arg(rows).arg(QDir::toNativeSeparators(choice.path)));
     return true;
 }

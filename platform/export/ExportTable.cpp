@@ -15,7 +15,8 @@ ExportTable ExportTable::fromView(const QTableView* view, const QString& title) 
     return fromModel(view->model(), columns, title);
 }
 
-ExportTable ExportTable::fromModel(const QAbstractItemModel* model, const QList<int>& columns, const QString& title) {
+ExportTable ExportTable::fromModel(const QAbstractItemModel* model, const QList<int>& columns,
+                                   const QString& title) {
     ExportTable t;
     t.m_model = model;
     t.m_title = title;

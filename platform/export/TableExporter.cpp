@@ -20,8 +20,9 @@ namespace {
 constexpr int ProgressStep = 2000;
 
 std::runtime_error failure(const QString& path, const QString& why) {
-    return std::runtime_error(
-        QStringLiteral("导出失败，无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), why).toStdString());
+    return std::runtime_error(QStringLiteral("导出失败，无法写入文件 %1：%2")
+                                  .arg(QDir::toNativeSeparators(path), why)
+                                  .toStdString());
 }
 
 bool report(const TableExporter::Progress& progress, int row) {
@@ -123,7 +124,8 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
         probe.remove();
     }
     Workbook wb(part);
-    const QByteArray sheetName = (t.title().isEmpty() ? QStringLiteral("Sheet1") : t.title().left(31)).toUtf8();
+    const QByteArray sheetName =
+        (t.title().isEmpty() ? QStringLiteral("Sheet1") : t.title().left(31)).toUtf8();
     lxw_worksheet* sheet = workbook_add_worksheet(wb.book(), sheetName.constData());
     if (!sheet)
         sheet = workbook_add_worksheet(wb.book(), nullptr);
@@ -136,7 +138,8 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
 
     const int columns = t.columnCount();
     for (int c = 0; c < columns; ++c) {
-        const double width = t.kind(c) == ExportTable::Kind::Date ? 12 : std::max(10.0, t.caption(c).size() * 2.2 + 2);
+        const double width =
+            t.kind(c) == ExportTable::Kind::Date ? 12 : std::max(10.0, t.caption(c).size() * 2.2 + 2);
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
         worksheet_write_string(sheet, 0, lxw_col_t(c), t.caption(c).toUtf8().constData(), head);
     }
@@ -154,7 +157,8 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
             case ExportTable::Kind::Number:
             case ExportTable::Kind::Money:
                 if (TableExporter::readNumber(text, &value)) {
-                    worksheet_write_number(sheet, xr, xc, value, t.kind(c) == ExportTable::Kind::Money ? money : nullptr);
+                    worksheet_write_number(sheet, xr, xc, value,
+                                           t.kind(c) == ExportTable::Kind::Money ? money : nullptr);
                     continue;
                 }
                 break;
@@ -198,8 +202,10 @@ bool TableExporter::readNumber(const QString& text, double* value) {
     return ok && !t.isEmpty();
 }
 
-bool TableExporter::write(const ExportTable& table, const QString& path, Format format, const Progress& progress) {
-    const bool done = format == Format::Csv ? writeCsv(table, path, progress) : writeXlsx(table, path, progress);
+bool TableExporter::write(const ExportTable& table, const QString& path, Format format,
+                          const Progress& progress) {
+    const bool done =
+        format == Format::Csv ? writeCsv(table, path, progress) : writeXlsx(table, path, progress);
     if (done && progress)
         progress(table.rowCount());
     return done;

@@ -18,7 +18,8 @@ public:
 
     // .xlsx: captions bold in the first row, numbers as numbers, dates as dates, money with two
     // places. .csv: UTF-8 with a byte order mark, captions first, fields quoted where needed.
-    static bool write(const ExportTable& table, const QString& path, Format format, const Progress& progress = {});
+    static bool write(const ExportTable& table, const QString& path, Format format,
+                      const Progress& progress = {});
     // The format a file name asks for (.csv; anything else is a workbook).
     static Format formatOf(const QString& path);
 

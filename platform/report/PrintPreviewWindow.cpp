@@ -23,7 +23,8 @@ PrintPreviewWindow::PrintPreviewWindow(QWidget* parent) : QPrintPreviewDialog(pa
     m_exportPdf = new QAction(QStringLiteral("导出PDF"), this);
     m_exportPdf->setObjectName(QStringLiteral("ActExportPdf"));
     m_exportPdf->setToolTip(QStringLiteral("导出PDF"));
-    connect(m_exportPdf, &QAction::triggered, this, ErrorGuard::wrap(this, [this](bool) { ExportPdfClick(); }));
+    connect(m_exportPdf, &QAction::triggered, this,
+            ErrorGuard::wrap(this, [this](bool) { ExportPdfClick(); }));
     if (auto* bar = findChild<QToolBar*>()) {
         bar->addSeparator();
         bar->addAction(m_exportPdf);
@@ -52,7 +53,8 @@ int PrintPreviewWindow::pageCount() const {
 
 void PrintPreviewWindow::exportPdf(const QString& path) {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        throw ReportError(QStringLiteral("无法写入文件“%1”：文件夹不存在。").arg(QDir::toNativeSeparators(path)));
+        throw ReportError(
+            QStringLiteral("无法写入文件“%1”：文件夹不存在。").arg(QDir::toNativeSeparators(path)));
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(path);
@@ -72,5 +74,6 @@ void PrintPreviewWindow::ExportPdfClick() {
         MessageBoxService::refuse(this, QString::fromStdString(e.what()));
         return;
     }
-    MessageBoxService::inform(this, QStringLiteral("已导出到文件 %1").arg(QDir::toNativeSeparators(choice.path)));
+    MessageBoxService::inform(this,
+                              QStringLiteral("已导出到文件 %1").arg(QDir::toNativeSeparators(choice.path)));
 }

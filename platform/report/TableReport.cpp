@@ -17,7 +17,8 @@ TableReport::TableReport(const ExportTable& table, const QString& title, const Q
     : m_title(title), m_subtitle(subtitle) {
     for (int c = 0; c < table.columnCount(); ++c) {
         m_captions << table.caption(c);
-        m_rightAligned << (table.kind(c) == ExportTable::Kind::Number || table.kind(c) == ExportTable::Kind::Money);
+        m_rightAligned << (table.kind(c) == ExportTable::Kind::Number ||
+                           table.kind(c) == ExportTable::Kind::Money);
     }
     const int rows = table.rowCount();
     m_rows.reserve(rows);
@@ -69,8 +70,10 @@ void TableReport::print(QPrinter& printer) const {
         throw ReportError(printer.outputFileName().isEmpty()
                               ? QStringLiteral("无法在打印机“%1”上开始打印。").arg(printer.printerName())
                               : QStringLiteral("无法写入文件“%1”。").arg(printer.outputFileName()));
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-        -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+    const QRectF page =
+        printer.pageLayout()
+            .paintRectPixels(printer.resolution())
+            .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
     const double mm = printer.resolution() / 25.4;
 
     QFont titleFont = ProgramLook::song(10, true);
@@ -103,9 +106,11 @@ void TableReport::print(QPrinter& printer) const {
             const QRectF cell(lefts[c], y, shares[c] * page.width(), rowHeight);
             painter.drawRect(cell);
             const Qt::Alignment align =
-                head ? Qt::AlignCenter : ((m_rightAligned.value(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                head ? Qt::AlignCenter
+                     : ((m_rightAligned.value(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             const QRectF inner = cell.adjusted(1 * mm, 0, -1 * mm, 0);
-            const QString text = painter.fontMetrics().elidedText(cells.value(c), Qt::ElideRight, int(inner.width()));
+            const QString text =
+                painter.fontMetrics().elidedText(cells.value(c), Qt::ElideRight, int(inner.width()));
             painter.drawText(inner, int(align), text);
         }
     };
@@ -118,10 +123,11 @@ void TableReport::print(QPrinter& printer) const {
         painter.drawText(QRectF(0, top, page.width(), titleHeight), Qt::AlignCenter, m_title);
         painter.setFont(smallFont);
         if (!m_subtitle.isEmpty())
-            painter.drawText(QRectF(0, top + titleHeight, page.width(), subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             m_subtitle);
-        painter.drawText(QRectF(0, top + titleHeight, page.width(), subtitleHeight > 0 ? subtitleHeight : 6 * mm),
-                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("打印日期：%1").arg(printed));
+            painter.drawText(QRectF(0, top + titleHeight, page.width(), subtitleHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter, m_subtitle);
+        painter.drawText(
+            QRectF(0, top + titleHeight, page.width(), subtitleHeight > 0 ? subtitleHeight : 6 * mm),
+            Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("打印日期：%1").arg(printed));
         double y = bodyTop;
         drawRow(y, m_captions, true);
         y += rowHeight;

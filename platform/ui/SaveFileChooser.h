@@ -16,8 +16,8 @@ public:
 
     // name: the dialog's object name; filters: "Excel 工作簿 (*.xlsx)" ...; suggested: a file name.
     // A name typed without a suffix gets the chosen type's.
-    static Choice choose(QWidget* parent, const QString& name, const QString& title, const QStringList& filters,
-                         const QString& suggested);
+    static Choice choose(QWidget* parent, const QString& name, const QString& title,
+                         const QStringList& filters, const QString& suggested);
 
     // The folder the dialog opens in: the last one chosen while the program runs, else the home folder.
     static QString lastFolder();

@@ -37,7 +37,8 @@ void fill(RecordsTestBed& bed) {
     const QString lease = QStringLiteral("H_出租表");
     const QString sale = QStringLiteral("H_出售表");
     // L1: registered on the first day, let in January.
-    bed.insertRow(lease, place(deal(row("A0000001", "张三", d(1, 1), "已出租"), "张三", d(1, 15), 300), "西湖区", "两室一厅"));
+    bed.insertRow(lease, place(deal(row("A0000001", "张三", d(1, 1), "已出租"), "张三", d(1, 15), 300),
+                               "西湖区", "两室一厅"));
     // L2: registered the day before the period, let on its last day.
     bed.insertRow(lease, deal(row("A0000002", "李四", d(12, 31, 2023), "已出租"), "张三", d(3, 31), 450.5));
     // L3: offered.
@@ -49,15 +50,18 @@ void fill(RecordsTestBed& bed) {
     // L6: offered, no district.
     bed.insertRow(lease, place(row("A0000006", "李四", d(2, 20), "未出租"), "", "一室一厅"));
     // S1: sold by 李四 on the leap day.
-    bed.insertRow(sale, place(deal(row("B0000001", "李四", d(1, 20), "已出售"), "李四", d(2, 29), 17000), "上城区", "三室两厅"));
+    bed.insertRow(sale, place(deal(row("B0000001", "李四", d(1, 20), "已出售"), "李四", d(2, 29), 17000),
+                              "上城区", "三室两厅"));
     // S2: offered.
     bed.insertRow(sale, place(row("B0000002", "张三", d(3, 5), "未出售"), "上城区", "三室两厅"));
     // S3: sold, then reopened by 修改 (back to 未出售, the deal's columns still filled): offered again.
-    bed.insertRow(sale, place(deal(row("B0000003", "张三", d(1, 5), "未出售"), "张三", d(1, 25), 5000), "上城区", "两室一厅"));
+    bed.insertRow(sale, place(deal(row("B0000003", "张三", d(1, 5), "未出售"), "张三", d(1, 25), 5000),
+                              "上城区", "两室一厅"));
     // S4: cancelled (作废 keeps 受理人 and 受理日期).
     bed.insertRow(sale, deal(row("B0000004", "李四", d(2, 2), "已作废"), "李四", d(2, 3), 0));
     // S5: sold by 张三.
-    bed.insertRow(sale, place(deal(row("B0000005", "张三", d(3, 15), "已出售"), "张三", d(3, 16), 8000.25), "西湖区", "两室一厅"));
+    bed.insertRow(sale, place(deal(row("B0000005", "张三", d(3, 15), "已出售"), "张三", d(3, 16), 8000.25),
+                              "西湖区", "两室一厅"));
     const QString rent = QStringLiteral("H_求租表");
     const QString purchase = QStringLiteral("H_求购表");
     auto demand = [](const char* bill, const char* editor, QDate edited) {

@@ -4,15 +4,16 @@
 #include "RecordsTestBed.h"
 #include "ResultsFixture.h"
 #include "ShowResults.h"
+#include "ShowSaleForm.h"
 #include "TFrm_PersonStat.h"
 #include "TUser.h"
 #include "TablePreviewDialog.h"
 #include "TestSupport.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QComboBox>
 #include <QDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -54,12 +55,25 @@ int main(int argc, char** argv) {
     ModalSeam::setTestMode(true);
     RecordsTestBed bed(QStringLiteral("sqlcipher"));
     ResultsFixture::fill(bed);
+    // A list window with its 导出 button.
+    for (int i = 0; i < 12; ++i)
+        bed.insertRow(QStringLiteral("H_出售表"),
+                      {{QStringLiteral("收件号"), QStringLiteral("B10000%1").arg(i, 2, 10, QLatin1Char('0'))},
+                       {QStringLiteral("房屋地址"), QStringLiteral("文三路%1号").arg(i + 1)},
+                       {QStringLiteral("售价"), 80 + i},
+                       {QStringLiteral("编辑日期"), QDate::currentDate().addDays(-(i % 5))},
+                       {QStringLiteral("编辑人"), QStringLiteral("张三")},
+                       {QStringLiteral("状态位"), QStringLiteral("未出售")}});
+    ModalSeam::drive([](QWidget* w) { save(w, QStringLiteral("sale-list")); });
+    ShowSaleForm();
     grab(QStringLiteral("personstat-operator"), &ShowPersonStatForm);
     CurrentUser.UserType = QStringLiteral("管理员");
     grab(QStringLiteral("personstat-admin"), &ShowPersonStatForm);
     grab(QStringLiteral("allstat"), &ShowAllStatForm);
-    grab(QStringLiteral("report-deals"), [] { ShowReportForm(TFrm_Report::Kind::Deals); }, true);
+    grab(
+        QStringLiteral("report-deals"), [] { ShowReportForm(TFrm_Report::Kind::Deals); }, true);
     grab(QStringLiteral("report-stock"), [] { ShowReportForm(TFrm_Report::Kind::Stock); });
-    grab(QStringLiteral("report-commission"), [] { ShowReportForm(TFrm_Report::Kind::Commission); }, true);
+    grab(
+        QStringLiteral("report-commission"), [] { ShowReportForm(TFrm_Report::Kind::Commission); }, true);
     return 0;
 }

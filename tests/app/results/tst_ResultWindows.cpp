@@ -88,7 +88,9 @@ class TestResultWindows : public QObject {
     }
 
     static void exportVia(ResultsWindow* w, QToolButton* button, const QString& path, const char* suffix) {
-        ModalSeam::drive([&](QWidget* d) { ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), path, suffix); });
+        ModalSeam::drive([&](QWidget* d) {
+            ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), path, suffix);
+        });
         QTest::mouseClick(button, Qt::LeftButton);
         Q_UNUSED(w);
     }
@@ -180,13 +182,14 @@ private slots:
         QTest::addColumn<QString>("inPdf");
         for (const QString& engine : RecordsTestBed::engines()) {
             const QByteArray e = engine.toUtf8();
-            QTest::newRow(e + " 成交明细") << engine << int(TFrm_Report::Kind::Deals)
-                                          << QStringList{"", "合计", "4 笔", "", "", "", "", "", "0.00", "25750.75"}
-                                          << "25750.75";
+            QTest::newRow(e + " 成交明细")
+                << engine << int(TFrm_Report::Kind::Deals)
+                << QStringList{"", "合计", "4 笔", "", "", "", "", "", "0.00", "25750.75"} << "25750.75";
             QTest::newRow(e + " 房源库存") << engine << int(TFrm_Report::Kind::Stock)
-                                          << QStringList{"合计", "", "2", "2", "4"} << "三室两厅";
-            QTest::newRow(e + " 佣金汇总") << engine << int(TFrm_Report::Kind::Commission)
-                                          << QStringList{"合计", "", "2", "2", "4", "25750.75"} << "17000.00";
+                                           << QStringList{"合计", "", "2", "2", "4"} << "三室两厅";
+            QTest::newRow(e + " 佣金汇总")
+                << engine << int(TFrm_Report::Kind::Commission)
+                << QStringList{"合计", "", "2", "2", "4", "25750.75"} << "17000.00";
         }
     }
     void reportsPrintAndExport() {
@@ -198,39 +201,42 @@ private slots:
         RecordsTestBed bed(engine);
         ResultsFixture::fill(bed);
         QTemporaryDir dir;
-        onModal<TFrm_Report>([&] { ShowReportForm(TFrm_Report::Kind(kind)); }, [&](TFrm_Report* w) {
-            setQuarter(w);
-            const QList<QStringList> shown = grid(w->GridReport);
-            QCOMPARE(shown.last(), lastRow);
+        onModal<TFrm_Report>([&] { ShowReportForm(TFrm_Report::Kind(kind)); },
+                             [&](TFrm_Report* w) {
+                                 setQuarter(w);
+                                 const QList<QStringList> shown = grid(w->GridReport);
+                                 QCOMPARE(shown.last(), lastRow);
 
-            const QString xlsx = dir.filePath(QStringLiteral("report.xlsx"));
-            exportVia(w, w->TbExport, xlsx, "*.xlsx");
-            QVERIFY2(MessageBoxService::last().icon == MsgIcon::Information, qPrintable(MessageBoxService::last().text));
-            QList<QStringList> back = ExportReadBack::xlsxTexts(xlsx);
-            QCOMPARE(back.size(), shown.size());
-            QCOMPARE(back.first(), shown.first());
-            QCOMPARE(back.last(), lastRow);
-            const QString csv = dir.filePath(QStringLiteral("report.csv"));
-            exportVia(w, w->TbExport, csv, "*.csv");
-            QCOMPARE(ExportReadBack::csv(csv), shown);
+                                 const QString xlsx = dir.filePath(QStringLiteral("report.xlsx"));
+                                 exportVia(w, w->TbExport, xlsx, "*.xlsx");
+                                 QVERIFY2(MessageBoxService::last().icon == MsgIcon::Information,
+                                          qPrintable(MessageBoxService::last().text));
+                                 QList<QStringList> back = ExportReadBack::xlsxTexts(xlsx);
+                                 QCOMPARE(back.size(), shown.size());
+                                 QCOMPARE(back.first(), shown.first());
+                                 QCOMPARE(back.last(), lastRow);
+                                 const QString csv = dir.filePath(QStringLiteral("report.csv"));
+                                 exportVia(w, w->TbExport, csv, "*.csv");
+                                 QCOMPARE(ExportReadBack::csv(csv), shown);
 
-            QTest::mouseClick(w->TbPrint, Qt::LeftButton);
-            auto* preview = w->findChild<TablePreviewDialog*>();
-            QVERIFY(preview);
-            QTRY_VERIFY(preview->pageCount() >= 1);
-            const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-            ModalSeam::drive([&](QWidget* d) {
-                auto* fd = qobject_cast<QFileDialog*>(d);
-                QCOMPARE(fd->objectName(), QStringLiteral("PdfDialog"));
-                ExportReadBack::answerSaveDialog(fd, pdf, "*.pdf");
-            });
-            preview->exportPdfAction()->trigger();
-            const QString text = ExportReadBack::pdfText(pdf);
-            QVERIFY2(text.contains(TFrm_Report::titleOf(TFrm_Report::Kind(kind))), qPrintable(text));
-            QVERIFY2(text.contains(inPdf), qPrintable(text));
-            QVERIFY(text.contains(QStringLiteral("2024-01-01")));
-            delete preview;
-        });
+                                 QTest::mouseClick(w->TbPrint, Qt::LeftButton);
+                                 auto* preview = w->findChild<TablePreviewDialog*>();
+                                 QVERIFY(preview);
+                                 QTRY_VERIFY(preview->pageCount() >= 1);
+                                 const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+                                 ModalSeam::drive([&](QWidget* d) {
+                                     auto* fd = qobject_cast<QFileDialog*>(d);
+                                     QCOMPARE(fd->objectName(), QStringLiteral("PdfDialog"));
+                                     ExportReadBack::answerSaveDialog(fd, pdf, "*.pdf");
+                                 });
+                                 preview->exportPdfAction()->trigger();
+                                 const QString text = ExportReadBack::pdfText(pdf);
+                                 QVERIFY2(text.contains(TFrm_Report::titleOf(TFrm_Report::Kind(kind))),
+                                          qPrintable(text));
+                                 QVERIFY2(text.contains(inPdf), qPrintable(text));
+                                 QVERIFY(text.contains(QStringLiteral("2024-01-01")));
+                                 delete preview;
+                             });
     }
 
     // 导出 on a list window writes the grid as shown (its columns, filter and sort); the bill's
@@ -243,15 +249,16 @@ private slots:
         const QDate today = QDate::currentDate();
         const QString phone = QStringLiteral("13900001111");
         for (int i = 1; i <= 3; ++i)
-            bed.insertRow(QStringLiteral("H_出售表"),
-                          {{QStringLiteral("收件号"), QStringLiteral("0000002%1").arg(i)},
-                           {QStringLiteral("房屋地址"), QStringLiteral("江城路%1号, \"东\"").arg(i)},
-                           {QStringLiteral("售价"), 80 + i},
-                           {QStringLiteral("区域"), i == 2 ? QStringLiteral("上城区") : QStringLiteral("西湖区")},
-                           {QStringLiteral("联系电话一"), phone},
-                           {QStringLiteral("编辑日期"), today.addDays(-i)},
-                           {QStringLiteral("编辑人"), QStringLiteral("张三")},
-                           {QStringLiteral("状态位"), QStringLiteral("未出售")}});
+            bed.insertRow(
+                QStringLiteral("H_出售表"),
+                {{QStringLiteral("收件号"), QStringLiteral("0000002%1").arg(i)},
+                 {QStringLiteral("房屋地址"), QStringLiteral("江城路%1号, \"东\"").arg(i)},
+                 {QStringLiteral("售价"), 80 + i},
+                 {QStringLiteral("区域"), i == 2 ? QStringLiteral("上城区") : QStringLiteral("西湖区")},
+                 {QStringLiteral("联系电话一"), phone},
+                 {QStringLiteral("编辑日期"), today.addDays(-i)},
+                 {QStringLiteral("编辑人"), QStringLiteral("张三")},
+                 {QStringLiteral("状态位"), QStringLiteral("未出售")}});
         QTemporaryDir dir;
         onModal<TFrm_Sale>(&ShowSaleForm, [&](TFrm_Sale* list) {
             QCOMPARE(list->TbExport->text(), QStringLiteral("导出"));
@@ -275,7 +282,8 @@ private slots:
             QVERIFY(price >= 0 && date >= 0);
             QCOMPARE(sheet[1].toArray()[price].toArray()[0].toString(), QStringLiteral("n"));
             QCOMPARE(sheet[1].toArray()[price].toArray()[1].toDouble(), 83.0);
-            QCOMPARE(sheet[1].toArray()[date].toArray()[1].toString(), today.addDays(-3).toString(Qt::ISODate));
+            QCOMPARE(sheet[1].toArray()[date].toArray()[1].toString(),
+                     today.addDays(-3).toString(Qt::ISODate));
             // The bill number stays text with its zeros; the phone as the grid shows it.
             QCOMPARE(sheet[2].toArray()[bill].toArray()[1].toString(), QStringLiteral("00000021"));
             const int tel = int(shown[0].indexOf(QStringLiteral("联系电话")));
@@ -302,9 +310,12 @@ private slots:
 
 private:
     static void exportViaList(TFrm_Sale* list, const QString& path, const char* suffix) {
-        ModalSeam::drive([&](QWidget* d) { ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), path, suffix); });
+        ModalSeam::drive([&](QWidget* d) {
+            ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), path, suffix);
+        });
         QTest::mouseClick(list->TbExport, Qt::LeftButton);
-        QVERIFY2(MessageBoxService::last().icon == MsgIcon::Information, qPrintable(MessageBoxService::last().text));
+        QVERIFY2(MessageBoxService::last().icon == MsgIcon::Information,
+                 qPrintable(MessageBoxService::last().text));
     }
 };
 

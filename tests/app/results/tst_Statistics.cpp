@@ -39,15 +39,17 @@ private slots:
         for (const QString& engine : RecordsTestBed::engines()) {
             const QByteArray e = engine.toUtf8();
             const QDate q1(2024, 1, 1), q1end(2024, 3, 31);
-            QTest::newRow(e + " agency, quarter") << engine << QString() << q1 << q1end << ResultsFixture::agencyMonths();
-            QTest::newRow(e + " 张三 (operator)") << engine << "张三" << q1 << q1end << ResultsFixture::monthsOf("张三");
+            QTest::newRow(e + " agency, quarter")
+                << engine << QString() << q1 << q1end << ResultsFixture::agencyMonths();
+            QTest::newRow(e + " 张三 (operator)")
+                << engine << "张三" << q1 << q1end << ResultsFixture::monthsOf("张三");
             QTest::newRow(e + " 李四") << engine << "李四" << q1 << q1end << ResultsFixture::monthsOf("李四");
             // The last day alone: L4 registered, E2 registered, L2 let; nothing of the day after.
             QTest::newRow(e + " last day") << engine << QString() << q1end << q1end
                                            << QList<Month>{{"2024-03", 1, 0, 1, 0, 1, 0, 450.5}};
             // The first day alone: L1 registered (its deal is later).
-            QTest::newRow(e + " first day") << engine << QString() << q1 << q1
-                                            << QList<Month>{{"2024-01", 1, 0, 0, 0, 0, 0, 0}};
+            QTest::newRow(e + " first day")
+                << engine << QString() << q1 << q1 << QList<Month>{{"2024-01", 1, 0, 0, 0, 0, 0, 0}};
             // The day after: E3 registered, L5 let by 李四 for 999.
             QTest::newRow(e + " day after") << engine << QString() << QDate(2024, 4, 1) << QDate(2024, 4, 30)
                                             << QList<Month>{{"2024-04", 0, 0, 1, 0, 1, 0, 999}};
@@ -70,7 +72,8 @@ private slots:
 
     void emptyMonthsAndTotal() {
         const QList<Month> some{{"2024-02", 1, 0, 0, 0, 1, 0, 10}};
-        const QList<Month> all = AgencyStatistics::withEmptyMonths(some, QDate(2023, 12, 15), QDate(2024, 3, 1));
+        const QList<Month> all =
+            AgencyStatistics::withEmptyMonths(some, QDate(2023, 12, 15), QDate(2024, 3, 1));
         QStringList names;
         for (const Month& m : all)
             names << m.month;

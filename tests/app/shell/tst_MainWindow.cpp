@@ -140,11 +140,26 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("个人中介统计") << "Label2" << "wd2_Form" << "Label10" << "person";
-        QTest::newRow("全部业务统计") << "Label2" << "wd2_Form" << "fcImageBtn11" << "all";
-        QTest::newRow("成交明细") << "Label3" << "wd3_Form" << "Label1" << "deals";
-        QTest::newRow("房源库存") << "Label3" << "wd3_Form" << "Label2" << "stock";
-        QTest::newRow("佣金汇总") << "Label3" << "wd3_Form" << "fcImageBtn3" << "commission";
+        QTest::newRow("个人中介统计") << "Label2"
+                                      << "wd2_Form"
+                                      << "Label10"
+                                      << "person";
+        QTest::newRow("全部业务统计") << "Label2"
+                                      << "wd2_Form"
+                                      << "fcImageBtn11"
+                                      << "all";
+        QTest::newRow("成交明细") << "Label3"
+                                  << "wd3_Form"
+                                  << "Label1"
+                                  << "deals";
+        QTest::newRow("房源库存") << "Label3"
+                                  << "wd3_Form"
+                                  << "Label2"
+                                  << "stock";
+        QTest::newRow("佣金汇总") << "Label3"
+                                  << "wd3_Form"
+                                  << "fcImageBtn3"
+                                  << "commission";
     }
     void resultAndReportPages() {
         QFETCH(QString, tab);

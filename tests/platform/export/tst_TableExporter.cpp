@@ -53,9 +53,9 @@ class TestTableExporter : public QObject {
             }
             proxy.setSourceModel(&model);
             table.setModel(&proxy);
-            table.setColumnHidden(6, true);                 // 内部 not shown
-            table.horizontalHeader()->moveSection(5, 0);    // 备注 dragged to the front
-            table.sortByColumn(0, Qt::AscendingOrder);      // by 收件号
+            table.setColumnHidden(6, true);              // 内部 not shown
+            table.horizontalHeader()->moveSection(5, 0); // 备注 dragged to the front
+            table.sortByColumn(0, Qt::AscendingOrder);   // by 收件号
         }
     };
 
@@ -157,7 +157,8 @@ private slots:
             QVERIFY2(QString::fromUtf8(e.what()).contains(missing), e.what());
         }
         QDir(dir.path()).mkdir("folder." + format);
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, TableExporter::write(table, dir.filePath("folder." + format), f));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 TableExporter::write(table, dir.filePath("folder." + format), f));
         // A stopped export leaves the old file as it was and no scraps beside it.
         const QString target = dir.filePath("old." + format);
         QFile old(target);
@@ -166,7 +167,8 @@ private slots:
         old.close();
         QStandardItemModel big(6000, 1);
         big.setHeaderData(0, Qt::Horizontal, "n");
-        QVERIFY(!TableExporter::write(ExportTable::fromModel(&big, {0}), target, f, [](int) { return false; }));
+        QVERIFY(
+            !TableExporter::write(ExportTable::fromModel(&big, {0}), target, f, [](int) { return false; }));
         QFile again(target);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), QByteArray("old"));
@@ -202,7 +204,8 @@ private slots:
         });
         QVERIFY(!ExportCommand::run(nullptr, &v.table, QStringLiteral("房源")));
         QCOMPARE(MessageBoxService::last().icon, MsgIcon::Critical);
-        QVERIFY2(MessageBoxService::last().text.contains(QStringLiteral("导出失败")), qPrintable(MessageBoxService::last().text));
+        QVERIFY2(MessageBoxService::last().text.contains(QStringLiteral("导出失败")),
+                 qPrintable(MessageBoxService::last().text));
     }
 };
 
