@@ -12,12 +12,14 @@
 #include "TsyssdForm.h"
 #include "Twd1_Form.h"
 #include "Twd2_Form.h"
+#include "Twd3_Form.h"
 #include "Twd4_Form.h"
 
 #include "ShowAlarmForm.h"
 #include "ShowLeaseForm.h"
 #include "ShowPurchaseForm.h"
 #include "ShowRentForm.h"
+#include "ShowResults.h"
 #include "ShowSaleForm.h"
 #include "TFrm_AuditLog.h"
 #include "TFrm_ComPany.h"
@@ -52,6 +54,11 @@ PageActions programActions() {
     a.showPurchaseForm = [] { ShowPurchaseForm(); };
     a.showAlarmForm = [] { ShowAlarmForm(); };
     a.showAuditLogForm = [] { ShowAuditLogForm(); };
+    a.showPersonStatForm = [] { ShowPersonStatForm(); };
+    a.showAllStatForm = [] { ShowAllStatForm(); };
+    a.showDealReport = [] { ShowReportForm(TFrm_Report::Kind::Deals); };
+    a.showStockReport = [] { ShowReportForm(TFrm_Report::Kind::Stock); };
+    a.showCommissionReport = [] { ShowReportForm(TFrm_Report::Kind::Commission); };
     a.alarmCheck = [] { AlarmCheck(mainForm); };
     return a;
 }
@@ -108,7 +115,8 @@ int main(int argc, char** argv) {
     mainForm->setLockWindow(lock.get());
     // The pages place themselves into the main window, which owns them from then on.
     wd1_Form = new Twd1_Form(mainForm, actions);
-    wd2_Form = new Twd2_Form(mainForm);
+    wd2_Form = new Twd2_Form(mainForm, actions);
+    wd3_Form = new Twd3_Form(mainForm, actions);
     wd4_Form = new Twd4_Form(mainForm, actions);
     QObject::connect(login.get(), &TLoginWin::loggedIn, mainForm, [] { mainForm->showMaximized(); });
 
@@ -124,6 +132,7 @@ int main(int argc, char** argv) {
     mainForm = nullptr;
     wd1_Form = nullptr;
     wd2_Form = nullptr;
+    wd3_Form = nullptr;
     wd4_Form = nullptr;
     login.reset();
     UserDM = nullptr;

@@ -40,7 +40,10 @@ indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出�
  ('IX_出售表_编辑日期','H_出售表','编辑日期'),('IX_求租表_编辑日期','H_求租表','编辑日期'),
  ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName'),
  ('IX_操作日志_操作时间','S_操作日志','操作时间'),
- ('IX_出租表_配对','H_出租表','状态位, 区域, 房型'),('IX_出售表_配对','H_出售表','状态位, 区域, 房型')]
+ ('IX_出租表_配对','H_出租表','状态位, 区域, 房型'),('IX_出售表_配对','H_出售表','状态位, 区域, 房型'),
+ # The results pages read deals by 受理日期 from these alone, never from the wide rows.
+ ('IX_出租表_受理日期','H_出租表','受理日期, 状态位, 受理人, 佣金金额'),
+ ('IX_出售表_受理日期','H_出售表','受理日期, 状态位, 受理人, 佣金金额')]
 # The duplicate question compares telephone numbers and addresses without blanks and punctuation;
 # the program (CompareKeys) writes the same expressions and the same lists.
 phone_noise = [' ', '\u3000', '-', '—', '(', ')', '（', '）', '+']
@@ -76,7 +79,7 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 4
+schema_version = 5
 params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')

@@ -183,6 +183,8 @@ CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
 CREATE INDEX IX_操作日志_操作时间 ON S_操作日志 (操作时间);
 CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
+CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额);
+CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_求租表_配对 ON H_求租表 (COALESCE(区域, ''), COALESCE(房型, ''));
 CREATE INDEX IX_求购表_配对 ON H_求购表 (COALESCE(区域, ''), COALESCE(房型, ''));
 CREATE INDEX IX_出租表_电话一键 ON H_出租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
@@ -213,7 +215,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '4');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '5');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

@@ -184,6 +184,8 @@ CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
 CREATE INDEX IX_操作日志_操作时间 ON S_操作日志 (操作时间);
 CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
+CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额);
+CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
 INSERT INTO S_收件单号 (Billtype, BillNo) VALUES (N'A', 1);
@@ -201,7 +203,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DBZQF', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DisPlayTel', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDJG', N'15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDMJ', N'20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'4');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'5');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES (N'01', N'恒信房屋中介服务有限公司', N'杭州市西湖区文三路168号', N'0571-88123456', N'http://www.hengxinfw.com.cn', N'service@hengxinfw.com.cn');

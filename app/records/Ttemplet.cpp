@@ -4,6 +4,7 @@
 #include "BatchDataSet.h"
 #include "DateText.h"
 #include "ErrorGuard.h"
+#include "ExportCommand.h"
 #include "KeyPreview.h"
 #include "MessageBoxService.h"
 #include "PanelStatusBar.h"
@@ -14,6 +15,7 @@
 #include "TSetValue.h"
 #include "TUserDM.h"
 #include "ToolBarItems.h"
+#include "WindowPanels.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -65,33 +67,14 @@ Ttemplet::Ttemplet(QWidget* parent) : QDialog(parent) {
     ToolSep2 = addSeparator();
     ToolSep2->setObjectName(QStringLiteral("ToolSep2"));
     TbPrint = addToolButton(QStringLiteral("TbPrint"), QStringLiteral("打印"), 0);
+    TbExport = addToolButton(QStringLiteral("TbExport"), QStringLiteral("导出"), 6);
     ToolSep3 = addSeparator();
     ToolSep3->setObjectName(QStringLiteral("ToolSep3"));
     TbClose = addToolButton(QStringLiteral("TbClose"), QStringLiteral("退出"), 5);
 
-    Panel1 = new QLabel(QStringLiteral("模板名称"), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(41);
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFont(ProgramLook::song(29));
-    Panel1->setAutoFillBackground(true);
-    QPalette pal = Panel1->palette();
-    pal.setColor(QPalette::Window, PanelColour);
-    Panel1->setPalette(pal);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1 = WindowPanels::title(this, QStringLiteral("模板名称"));
     outer->addWidget(Panel1);
-
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setMinimumHeight(31);
-    Panel2->setAutoFillBackground(true);
-    Panel2->setPalette(pal);
-    Panel2->setFrameShape(QFrame::Panel);
-    Panel2->setFrameShadow(QFrame::Raised);
-    Panel2Layout = new QHBoxLayout(Panel2);
-    Panel2Layout->setContentsMargins(8, 2, 8, 2);
-    Panel2Layout->setSpacing(6);
+    Panel2 = WindowPanels::queryBar(this, &Panel2Layout);
     Label1 = new QLabel(QStringLiteral("日期："), Panel2);
     Label1->setObjectName(QStringLiteral("Label1"));
     Dtp1 = new RangeDateEdit(Panel2);
@@ -140,6 +123,7 @@ Ttemplet::Ttemplet(QWidget* parent) : QDialog(parent) {
     connect(TbRefresh, &QToolButton::clicked, this,
             ErrorGuard::wrap(this, [this](bool) { TbRefreshClick(); }));
     connect(TbClose, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbCloseClick(); }));
+    connect(TbExport, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbExportClick(); }));
 
     m_keys = new KeyPreview(this, [this](QKeyEvent* e) {
         bool taken = false;
@@ -191,6 +175,10 @@ void Ttemplet::TbRefreshClick() {
 
 void Ttemplet::TbCloseClick() {
     close();
+}
+
+void Ttemplet::TbExportClick() {
+    ExportCommand::run(this, dxDBGrid1, Panel1->text());
 }
 
 bool Ttemplet::ConfirmDiscardPending() {

@@ -31,6 +31,7 @@ public:
     QToolButton* TbRefresh;
     QFrame* ToolSep2;
     QToolButton* TbPrint;
+    QToolButton* TbExport;
     QFrame* ToolSep3;
     QToolButton* TbClose;
     QLabel* Panel1;
@@ -49,6 +50,8 @@ public:
     void FormShow();
     void TbRefreshClick();
     void TbCloseClick();
+    // 导出: what the grid shows (its columns, sort and filter) to a workbook or CSV file.
+    void TbExportClick();
 
     // Before a re-query drops pending changes: asks whether to go on; true when nothing is pending
     // or the clerk agrees.

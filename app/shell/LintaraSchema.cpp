@@ -130,10 +130,26 @@ SchemaStep matchingAndDuplicates() {
     }
     return s;
 }
+
+// 5: the results pages count and sum deals by 受理日期 from an index holding every column they
+// read, so a year of deals is summed without reading the wide rows.
+SchemaStep dealIndexes() {
+    SchemaStep s;
+    s.version = 5;
+    const QStringList statements{
+        QStringLiteral("CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额)"),
+        QStringLiteral("CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额)"),
+    };
+    s.sqlCipher = indexesOnce(SqlEngine::SqlCipher, statements);
+    s.postgreSql = indexesOnce(SqlEngine::PostgreSql, statements);
+    s.sqlServer = indexesOnce(SqlEngine::SqlServer, statements);
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
-    static const std::vector<SchemaStep> list{widenPasswords(), addChangeLog(), matchingAndDuplicates()};
+    static const std::vector<SchemaStep> list{widenPasswords(), addChangeLog(), matchingAndDuplicates(),
+                                              dealIndexes()};
     return list;
 }
 

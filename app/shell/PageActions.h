@@ -20,6 +20,11 @@ struct PageActions {
     Opener showSysConfigForm;
     Opener showModifyPassWordForm;
     Opener showAuditLogForm;
+    Opener showPersonStatForm;
+    Opener showAllStatForm;
+    Opener showDealReport;
+    Opener showStockReport;
+    Opener showCommissionReport;
     // The follow-up reminder check run whenever the main window becomes active.
     Opener alarmCheck;
 

@@ -12,6 +12,7 @@
 #include "TsyssdForm.h"
 #include "Twd1_Form.h"
 #include "Twd2_Form.h"
+#include "Twd3_Form.h"
 #include "Twd4_Form.h"
 
 #include <QApplication>
@@ -193,9 +194,9 @@ QWidget* TmainForm::buildColumn() {
     const TabSpec tabs[] = {
         {&Image6, &Label1, "Image6", "Label1", "日常业务", true, &TmainForm::Image6Click,
          &TmainForm::Image6MouseMove},
-        {&Image7, &Label2, "Image7", "Label2", "其它业务", false, &TmainForm::Image7Click,
+        {&Image7, &Label2, "Image7", "Label2", "其它业务", true, &TmainForm::Image7Click,
          &TmainForm::Image7MouseMove},
-        {&Image2, &Label3, "Image2", "Label3", "报表查询", false, &TmainForm::Image2Click,
+        {&Image2, &Label3, "Image2", "Label3", "报表查询", true, &TmainForm::Image2Click,
          &TmainForm::Image2MouseMove},
         {&Image3, &Label4, "Image3", "Label4", "基础资料", true, &TmainForm::Image3Click,
          &TmainForm::Image3MouseMove},
@@ -340,8 +341,10 @@ template <class Page> Page* TmainForm::page() const {
 void TmainForm::FormShow() {
     Image5->setPixmap(programPicture(QStringLiteral("main.bmp")));
     FillStatusBar(this, StatusBar1);
-    if (auto* other = page<Twd2_Form>())
-        other->show();
+    for (QWidget* other :
+         {static_cast<QWidget*>(page<Twd2_Form>()), static_cast<QWidget*>(page<Twd3_Form>())})
+        if (other)
+            other->show();
     Image6->setPixmap(programPicture(QStringLiteral("but2.bmp")));
     ink(Label1, Red);
     const QPixmap notSelected = programPicture(QStringLiteral("but1.bmp"));
@@ -391,8 +394,9 @@ void TmainForm::Image7Click() {
     selectTab(Image7, page<Twd2_Form>());
 }
 
-// The report tab has no page.
-void TmainForm::Image2Click() {}
+void TmainForm::Image2Click() {
+    selectTab(Image2, page<Twd3_Form>());
+}
 
 void TmainForm::Image3Click() {
     selectTab(Image3, page<Twd4_Form>());

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "FunctionPage.h"
+#include "PageActions.h"
 
-// The other business page: the statistics entries, which have no windows yet. Its tab is
-// hidden, so the page only ever lies beneath the daily business page.
+// The other business page: the results of one agent and of the whole agency.
 class Twd2_Form : public FunctionPage {
     Q_OBJECT
 public:
-    explicit Twd2_Form(TmainForm* main);
+    explicit Twd2_Form(TmainForm* main, const PageActions& actions = {});
 
     QLabel* Label10 = nullptr;
     PictureButton* fcImageBtn10 = nullptr;
@@ -15,6 +15,11 @@ public:
     PictureButton* fcImageBtn11 = nullptr;
 
     void fcImageBtn10MouseMove(QObject* control);
+    void Label10Click();
+    void Label11Click();
+
+private:
+    PageActions m_actions;
 };
 
 extern Twd2_Form* wd2_Form;

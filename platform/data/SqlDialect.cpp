@@ -99,6 +99,18 @@ QString SqlDialect::lastInsertIdSql(const QString& table, const QString& keyColu
     return QStringLiteral("SELECT last_insert_rowid()");
 }
 
+QString SqlDialect::monthOf(const QString& dateColumn) const {
+    switch (m_engine) {
+    case SqlEngine::SqlCipher:
+        return QStringLiteral("substr(%1, 1, 7)").arg(dateColumn);
+    case SqlEngine::PostgreSql:
+        return QStringLiteral("to_char(%1, 'YYYY-MM')").arg(dateColumn);
+    case SqlEngine::SqlServer:
+        return QStringLiteral("CONVERT(char(7), %1, 23)").arg(dateColumn);
+    }
+    return dateColumn;
+}
+
 QString SqlDialect::quoteIdentifier(const QString& name) const {
     if (m_engine == SqlEngine::SqlServer)
         return u'[' + QString(name).replace(u']', QStringLiteral("]]")) + u']';

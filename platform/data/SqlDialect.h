@@ -29,6 +29,9 @@ public:
     // A date value as it is written into a date column (null date -> null).
     QVariant dateValue(const QDate& date) const;
 
+    // An SQL expression giving the "yyyy-MM" month of a date column (for grouping by month).
+    QString monthOf(const QString& dateColumn) const;
+
     // The statement that returns the key the last insert into table (on this connection) received.
     QString lastInsertIdSql(const QString& table, const QString& keyColumn = QStringLiteral("ID")) const;
 

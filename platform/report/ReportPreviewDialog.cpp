@@ -1,32 +1,23 @@
 #include "ReportPreviewDialog.h"
 
-#include "ErrorGuard.h"
-
-#include <QGuiApplication>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
-#include <QScreen>
+#include <QFileInfo>
 
 ReportPreviewDialog::ReportPreviewDialog(const Report& report, const QVariantMap& record, QWidget* parent)
-    : QPrintPreviewDialog(parent), m_report(report), m_record(record) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::NonModal);
-    setWindowTitle(QStringLiteral("打印预览"));
-    m_report.setUpPrinter(*printer());
-    connect(this, &QPrintPreviewDialog::paintRequested,
-            ErrorGuard::wrap(this, [this](QPrinter* target) { m_report.print(*target, m_record); }));
-    // A whole A4 page readable at once on an ordinary screen.
-    QSize size(900, 1000);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize() * 0.95);
-    resize(size);
+    : PrintPreviewWindow(parent), m_report(report), m_record(record) {
+    start();
 }
 
-QPrintPreviewWidget* ReportPreviewDialog::previewWidget() const {
-    return findChild<QPrintPreviewWidget*>();
+void ReportPreviewDialog::setUpPrinter(QPrinter& printer) const {
+    m_report.setUpPrinter(printer);
 }
 
-int ReportPreviewDialog::pageCount() const {
-    const QPrintPreviewWidget* w = previewWidget();
-    return w ? w->pageCount() : 0;
+void ReportPreviewDialog::paint(QPrinter& printer) const {
+    m_report.print(printer, m_record);
+}
+
+// The bill's name and its number: "出租单-00000021".
+QString ReportPreviewDialog::suggestedFileName() const {
+    const QString bill = m_record.value(QStringLiteral("收件号")).toString();
+    const QString name = QFileInfo(m_report.templatePath()).completeBaseName();
+    return bill.isEmpty() ? name : name + u'-' + bill;
 }

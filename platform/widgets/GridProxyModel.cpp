@@ -1,5 +1,7 @@
 #include "GridProxyModel.h"
 
+#include "ExportTable.h"
+
 #include "BatchDataSet.h"
 #include "DateText.h"
 
@@ -266,7 +268,24 @@ QVariant GridProxyModel::headerData(int section, Qt::Orientation orientation, in
         return m_captions.value(section);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role == ExportTable::KindRole)
+        return int(exportKind(section));
     return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
+ExportTable::Kind GridProxyModel::exportKind(int column) const {
+    if (!m_dataSet || column < 0 || column >= m_dataSet->columnCount())
+        return ExportTable::Kind::Text;
+    switch (m_dataSet->columnKind(column)) {
+    case BatchDataSet::ColumnKind::Integer:
+        return ExportTable::Kind::Number;
+    case BatchDataSet::ColumnKind::Money:
+        return ExportTable::Kind::Money;
+    case BatchDataSet::ColumnKind::Date:
+        return ExportTable::Kind::Date;
+    default:
+        return ExportTable::Kind::Text;
+    }
 }
 
 Qt::ItemFlags GridProxyModel::flags(const QModelIndex& index) const {

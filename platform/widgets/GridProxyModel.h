@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExportTable.h"
+
 #include <QHash>
 #include <QSortFilterProxyModel>
 #include <QStringList>
@@ -61,6 +63,8 @@ private:
     void dropKeys();
     void refilter();
     bool isCheckColumn(int column) const;
+    // How an export keeps the column (ExportTable::KindRole of the header).
+    ExportTable::Kind exportKind(int column) const;
 
     BatchDataSet* m_dataSet = nullptr;
     QList<SortKey> m_sortKeys;

@@ -387,7 +387,7 @@ private slots:
             for (QToolButton* b : list->ToolBar1->findChildren<QToolButton*>())
                 if (b->isVisible())
                     shown << b->text();
-            QCOMPARE(shown, (QStringList{"打印", "退出"}));
+            QCOMPARE(shown, (QStringList{"打印", "导出", "退出"}));
             for (Qt::Key k : {Qt::Key_F2, Qt::Key_F4})
                 QTest::keyClick(list->dxDBGrid1, k);
             QCOMPARE(list->QryData->recordCount(), 2);

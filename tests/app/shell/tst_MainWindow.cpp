@@ -12,6 +12,7 @@
 #include "TsyssdForm.h"
 #include "Twd1_Form.h"
 #include "Twd2_Form.h"
+#include "Twd3_Form.h"
 #include "Twd4_Form.h"
 
 #include <QAccessible>
@@ -47,10 +48,11 @@ struct MainWindow {
     TmainForm form;
     Twd1_Form* wd1;
     Twd2_Form* wd2;
+    Twd3_Form* wd3;
     Twd4_Form* wd4;
     explicit MainWindow(const PageActions& a = {})
-        : actions(a), form(a), wd1(new Twd1_Form(&form, a)), wd2(new Twd2_Form(&form)),
-          wd4(new Twd4_Form(&form, a)) {}
+        : actions(a), form(a), wd1(new Twd1_Form(&form, a)), wd2(new Twd2_Form(&form, a)),
+          wd3(new Twd3_Form(&form, a)), wd4(new Twd4_Form(&form, a)) {}
     bool show() {
         form.show();
         return QTest::qWaitForWindowExposed(&form);
@@ -123,14 +125,64 @@ private slots:
         QVERIFY(MessageBoxService::shown().isEmpty());
     }
 
-    void hiddenTabs() {
+    void allTabsShown() {
         GuiTestScope scope;
         MainWindow m;
         QVERIFY(m.show());
-        for (QWidget* w : {m.form.Image7, m.form.Label2, m.form.Image2, m.form.Label3})
-            QVERIFY(!w->isVisible());
-        for (QWidget* w : {m.form.Image6, m.form.Label1, m.form.Image3, m.form.Label4})
+        for (QWidget* w : {m.form.Image6, m.form.Label1, m.form.Image7, m.form.Label2, m.form.Image2,
+                           m.form.Label3, m.form.Image3, m.form.Label4})
             QVERIFY(w->isVisible());
+    }
+
+    // The results and report tabs bring their pages to the front; each entry runs its opener.
+    void resultAndReportPages_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("个人中介统计") << "Label2"
+                                      << "wd2_Form"
+                                      << "Label10"
+                                      << "person";
+        QTest::newRow("全部业务统计") << "Label2"
+                                      << "wd2_Form"
+                                      << "fcImageBtn11"
+                                      << "all";
+        QTest::newRow("成交明细") << "Label3"
+                                  << "wd3_Form"
+                                  << "Label1"
+                                  << "deals";
+        QTest::newRow("房源库存") << "Label3"
+                                  << "wd3_Form"
+                                  << "Label2"
+                                  << "stock";
+        QTest::newRow("佣金汇总") << "Label3"
+                                  << "wd3_Form"
+                                  << "fcImageBtn3"
+                                  << "commission";
+    }
+    void resultAndReportPages() {
+        QFETCH(QString, tab);
+        QFETCH(QString, page);
+        QFETCH(QString, entry);
+        QFETCH(QString, opened);
+        GuiTestScope scope;
+        QStringList calls;
+        PageActions a;
+        a.showPersonStatForm = [&] { calls << "person"; };
+        a.showAllStatForm = [&] { calls << "all"; };
+        a.showDealReport = [&] { calls << "deals"; };
+        a.showStockReport = [&] { calls << "stock"; };
+        a.showCommissionReport = [&] { calls << "commission"; };
+        MainWindow m(a);
+        QVERIFY(m.show());
+        click(m.form.findChild<QWidget*>(tab));
+        QCOMPARE(m.form.frontPage()->objectName(), page);
+        QCOMPARE(inkOf(m.form.findChild<QLabel*>(tab)), Red);
+        QCOMPARE(inkOf(m.form.Label1), QColor(Qt::black));
+        auto* front = m.form.frontPage();
+        click(front->findChild<QWidget*>(entry));
+        QCOMPARE(calls, QStringList{opened});
     }
 
     void selectingTabs_data() {

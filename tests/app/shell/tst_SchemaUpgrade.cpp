@@ -38,7 +38,7 @@ QString versionOneScript(const QString& script) {
     return old;
 }
 
-// The script of the first release: 用户口令 20 characters wide and no schema version.
+// The script of the first release: 用户口令 20 characters wide, no schema version, no deal indexes.
 QString firstReleaseScript(const QString& script) {
     QString old = withoutChangeLog(script);
     old.replace(
@@ -52,11 +52,22 @@ QString firstReleaseScript(const QString& script) {
     lines.removeIf([](const QString& l) {
         return l.contains(QStringLiteral("SchemaVersion")) || l.contains(QStringLiteral("'PDJG'")) ||
                l.contains(QStringLiteral("'PDMJ'")) || l.contains(QStringLiteral("_配对 ON")) ||
-               l.contains(QStringLiteral("键 ON"));
+               l.contains(QStringLiteral("键 ON")) || l.contains(QStringLiteral("_受理日期 ON"));
     });
     old = lines.join(u'\n');
     Q_ASSERT(old != script);
     return old;
+}
+
+// The index the results pages read deals from (step 5).
+bool hasDealIndex(DatabaseConnection& c) {
+    FreeQuery q(c);
+    q.setSql(c.engine() == SqlEngine::SqlCipher
+                 ? QStringLiteral("select count(*) as n from sqlite_master where type='index' and name=:Name")
+                 : QStringLiteral("select count(*) as n from pg_indexes where indexname=lower(:Name)"));
+    q.setParam(QStringLiteral("Name"), QStringLiteral("IX_出售表_受理日期"));
+    q.open();
+    return q.value(QStringLiteral("n")).toInt() == 1;
 }
 
 QString readText(const QString& path) {
@@ -285,6 +296,7 @@ private slots:
             QCOMPARE(SchemaUpgrade::version(db), LintaraSchema::currentVersion());
             QCOMPARE(passwordColumn(db), freshPasswordColumn(engine));
             QCOMPARE(indexesAndBands(db), freshIndexesAndBands(engine));
+            QVERIFY(hasDealIndex(db));
             QCOMPARE(users(db), before);
             QVERIFY(acceptsPassword(db, QString(128, u'x')));
             QVERIFY(!acceptsPassword(db, QString(129, u'x')));

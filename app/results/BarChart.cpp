@@ -1,0 +1,64 @@
+#include "BarChart.h"
+
+#include "ProgramLook.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+BarChart::BarChart(const QString& title, QWidget* parent) : QChartView(parent) {
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->setTitleFont(ProgramLook::song(15, true));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(ProgramLook::song(12));
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    setChart(chart);
+    setRenderHint(QPainter::Antialiasing);
+    setAccessibleName(title);
+    setMinimumSize(300, 200);
+    m_x = new QBarCategoryAxis;
+    m_x->setLabelsFont(ProgramLook::song(11));
+    chart->addAxis(m_x, Qt::AlignBottom);
+    m_y = new QValueAxis;
+    m_y->setLabelFormat(QStringLiteral("%.0f"));
+    m_y->setLabelsFont(ProgramLook::song(11));
+    chart->addAxis(m_y, Qt::AlignLeft);
+}
+
+void BarChart::setData(const QStringList& categories, const QList<Series>& series) {
+    m_categories = categories;
+    m_series = series;
+    QChart* c = chart();
+    c->removeAllSeries();
+    auto* bars = new QBarSeries;
+    double top = 0;
+    for (const Series& s : series) {
+        auto* set = new QBarSet(s.name);
+        for (double v : s.values) {
+            *set << v;
+            top = std::max(top, v);
+        }
+        bars->append(set);
+    }
+    c->addSeries(bars);
+    m_x->clear();
+    m_x->append(categories);
+    bars->attachAxis(m_x);
+    if (top <= 8) {
+        // Counts: a tick on every whole number.
+        m_y->setRange(0, std::max(1.0, std::ceil(top)));
+        m_y->setTickCount(int(std::max(1.0, std::ceil(top))) + 1);
+    } else {
+        m_y->setRange(0, top * 1.1);
+        m_y->setTickCount(5);
+        m_y->applyNiceNumbers();
+    }
+    bars->attachAxis(m_y);
+}

@@ -1,0 +1,152 @@
+#include "ResultsWindow.h"
+
+#include "DateText.h"
+#include "ErrorGuard.h"
+#include "ExportCommand.h"
+#include "ExportTable.h"
+#include "KeyPreview.h"
+#include "MessageBoxService.h"
+#include "ProgramLook.h"
+#include "RangeDateEdit.h"
+#include "ResultTable.h"
+#include "TablePreviewDialog.h"
+#include "TableReport.h"
+#include "ToolBarItems.h"
+#include "WindowPanels.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+ResultsWindow::ResultsWindow(const QString& objectName, const QString& title, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowState(Qt::WindowMaximized);
+    setSizeGripEnabled(true);
+    setFont(ProgramLook::song(14));
+    resize(1280, 800);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    ToolBar1 = new QFrame(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMinimumHeight(40);
+    auto* tools = new QHBoxLayout(ToolBar1);
+    tools->setContentsMargins(4, 1, 4, 1);
+    tools->setSpacing(1);
+    TbQuery = ToolBarItems::addButton(ToolBar1, QStringLiteral("TbQuery"), QStringLiteral("查询"), 3);
+    ToolBarItems::addSeparator(ToolBar1);
+    TbPrint = ToolBarItems::addButton(ToolBar1, QStringLiteral("TbPrint"), QStringLiteral("打印"), 0);
+    TbExport = ToolBarItems::addButton(ToolBar1, QStringLiteral("TbExport"), QStringLiteral("导出"), 6);
+    ToolBarItems::addSeparator(ToolBar1);
+    TbClose = ToolBarItems::addButton(ToolBar1, QStringLiteral("TbClose"), QStringLiteral("退出"), 5);
+    tools->addStretch(1);
+    outer->addWidget(ToolBar1);
+
+    Panel1 = WindowPanels::title(this, title);
+    outer->addWidget(Panel1);
+    Panel2 = WindowPanels::queryBar(this, &Panel2Layout);
+    Label1 = new QLabel(QStringLiteral("统计期间："), Panel2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Dtp1 = new RangeDateEdit(Panel2);
+    Dtp1->setObjectName(QStringLiteral("Dtp1"));
+    Dtp1->setAccessibleName(QStringLiteral("开始日期"));
+    Label1->setBuddy(Dtp1);
+    Label2 = new QLabel(QStringLiteral("--"), Panel2);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Dtp2 = new RangeDateEdit(Panel2);
+    Dtp2->setObjectName(QStringLiteral("Dtp2"));
+    Dtp2->setAccessibleName(QStringLiteral("结束日期"));
+    Label2->setBuddy(Dtp2);
+    Panel2Layout->addWidget(Label1);
+    Panel2Layout->addWidget(Dtp1);
+    Panel2Layout->addWidget(Label2);
+    Panel2Layout->addWidget(Dtp2);
+    Panel2Layout->addSpacing(12);
+    Panel2Layout->addStretch(1);
+    outer->addWidget(Panel2);
+
+    auto* bodyWidget = new QWidget(this);
+    m_body = new QVBoxLayout(bodyWidget);
+    m_body->setContentsMargins(6, 6, 6, 6);
+    outer->addWidget(bodyWidget, 1);
+
+    // The year so far, the way an owner asks first.
+    const QDate today = QDate::currentDate();
+    setPeriod(QDate(today.year(), 1, 1), today);
+
+    connect(TbQuery, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbQueryClick(); }));
+    connect(TbPrint, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbPrintClick(); }));
+    connect(TbExport, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbExportClick(); }));
+    connect(TbClose, &QToolButton::clicked, this, &QDialog::close);
+    m_keys = new KeyPreview(this, [this](QKeyEvent* e) {
+        if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_F9) {
+            close();
+            return true;
+        }
+        return false;
+    });
+}
+
+QDate ResultsWindow::from() const {
+    return DateText::parse(Dtp1->text());
+}
+
+QDate ResultsWindow::to() const {
+    return DateText::parse(Dtp2->text());
+}
+
+void ResultsWindow::setPeriod(const QDate& from, const QDate& to) {
+    Dtp1->setText(DateText::format(from));
+    Dtp2->setText(DateText::format(to));
+}
+
+QString ResultsWindow::subtitle() const {
+    return QStringLiteral("统计期间：%1 至 %2").arg(Dtp1->text(), Dtp2->text());
+}
+
+void ResultsWindow::TbQueryClick() {
+    if (!from().isValid() || !to().isValid() || to() < from()) {
+        MessageBoxService::refuse(this, QStringLiteral("结束日期不能早于开始日期!"));
+        Dtp2->setFocus();
+        return;
+    }
+    query();
+}
+
+void ResultsWindow::TbPrintClick() {
+    if (!m_active)
+        return;
+    auto* preview = new TablePreviewDialog(
+        TableReport(ExportTable::fromView(m_active), Panel1->text(), subtitle()), this);
+    preview->setObjectName(QStringLiteral("TablePreview"));
+    preview->show();
+}
+
+void ResultsWindow::TbExportClick() {
+    if (m_active)
+        ExportCommand::run(this, m_active, Panel1->text());
+}
+
+ResultTable* ResultsWindow::addTable(QWidget* parent) {
+    auto* table = new ResultTable(parent);
+    if (!m_active)
+        m_active = table;
+    table->installEventFilter(this);
+    return table;
+}
+
+bool ResultsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn)
+        if (auto* table = qobject_cast<ResultTable*>(watched))
+            m_active = table;
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,179 @@
+// The results pages over one year with 100,000 deals (the query, the table and the charts filled),
+// and the export of a 100,000-row list to .xlsx and .csv against the sqlcipher command line writing
+// the same rows as CSV, in the same run on the same file.
+#include "AgencyStatistics.h"
+#include "BandedGrid.h"
+#include "BatchDataSet.h"
+#include "ConnectionSettings.h"
+#include "DatabaseConnection.h"
+#include "DateText.h"
+#include "ExportTable.h"
+#include "FreeQuery.h"
+#include "HouseDbMaker.h"
+#include "TFrm_AllStat.h"
+#include "TFrm_PersonStat.h"
+#include "TFrm_Sale.h"
+#include "TFrm_SaleDetail.h"
+#include "TSetValue.h"
+#include "TUser.h"
+#include "TUserDM.h"
+#include "TableExporter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace {
+double ms(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+const QStringList Agents = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
+                            QStringLiteral("赵六"), QStringLiteral("钱七")};
+
+// deals rows of 2024, half leases and half sales, spread over the year and the agents; and as
+// many unsold sale listings registered in the last ten days (the list to export).
+void fill(DatabaseConnection& c, int deals, int listings) {
+    c.begin();
+    FreeQuery q(c);
+    for (const auto& [table, state, price] :
+         {std::tuple{QStringLiteral("H_出租表"), QStringLiteral("已出租"), QStringLiteral("承租价格")},
+          std::tuple{QStringLiteral("H_出售表"), QStringLiteral("已出售"), QStringLiteral("购买价格")}}) {
+        q.setSql(
+            QStringLiteral("insert into %1 (收件号,房屋地址,房型,区域,编辑人,编辑日期,状态位,受理人,受理日期,"
+                           "佣金金额,%2) values (:a,:b,'两室一厅','西湖区',:c,:d,:e,:c,:f,:g,:h)")
+                .arg(table, price));
+        for (int i = 0; i < deals / 2; ++i) {
+            const QDate day = QDate(2024, 1, 1).addDays(i % 366);
+            q.setParam(QStringLiteral("a"), QString::number(i).rightJustified(8, u'0'));
+            q.setParam(QStringLiteral("b"), QStringLiteral("文三路%1号").arg(i));
+            q.setParam(QStringLiteral("c"), Agents[i % Agents.size()]);
+            q.setParam(QStringLiteral("d"), DateText::format(day.addDays(-7)));
+            q.setParam(QStringLiteral("e"), state);
+            q.setParam(QStringLiteral("f"), DateText::format(day));
+            q.setParam(QStringLiteral("g"), 100 + i % 900);
+            q.setParam(QStringLiteral("h"), 2000 + i % 5000);
+            q.execute();
+        }
+    }
+    q.setSql(QStringLiteral(
+        "insert into H_出售表 (收件号,房屋地址,建筑面积,房型,朝向,楼层,售价,区域,装修情况,联系人,联系电话一,"
+        "编辑人,编辑日期,状态位) values (:a,:b,:c,'两室一厅','朝南',:d,:e,'西湖区','精装修','陈建国',"
+        "'13805718888','张三',:f,'未出售')"));
+    for (int i = 0; i < listings; ++i) {
+        q.setParam(QStringLiteral("a"), QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')));
+        q.setParam(QStringLiteral("b"), QStringLiteral("西湖区文三路%1号").arg(i));
+        q.setParam(QStringLiteral("c"), 50 + i % 90);
+        q.setParam(QStringLiteral("d"), 1 + i % 30);
+        q.setParam(QStringLiteral("e"), 1000 + i % 3000);
+        q.setParam(QStringLiteral("f"), DateText::format(QDate::currentDate().addDays(-(i % 10))));
+        q.execute();
+    }
+    c.commit();
+}
+
+template <class Window> double resultsOnce(const QString& agent = QString()) {
+    Window w;
+    if constexpr (std::is_same_v<Window, TFrm_PersonStat>)
+        w.CBAgent->setCurrentText(agent);
+    w.setPeriod(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    QElapsedTimer t;
+    t.start();
+    w.TbQueryClick();
+    return ms(t);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
+    const int deals = argc > 1 ? atoi(argv[1]) : 100000;
+    const int runs = argc > 2 ? atoi(argv[2]) : 7;
+    QTemporaryDir dir;
+    ConnectionSettings s;
+    s.filePath = dir.filePath(QStringLiteral("House.HDB"));
+    s.key = ConnectionSettings::localFilePassword();
+    HouseDbMaker::make(s.filePath, s.key);
+    UserDM = new TUserDM();
+    UserDM->ADOConnection1.open(s);
+    fill(UserDM->ADOConnection1, deals, deals);
+    AppGlobals.AppPath = dir.path();
+    CurrentUser.UserFullName = QStringLiteral("张三");
+    CurrentUser.UserType = QStringLiteral("管理员");
+
+    std::vector<double> all, one, agency, query, queryOne;
+    for (int i = 0; i < runs; ++i) {
+        const AgencyStatistics stats(UserDM->ADOConnection1);
+        QElapsedTimer t;
+        t.start();
+        stats.months(QDate(2024, 1, 1), QDate(2024, 12, 31));
+        query.push_back(ms(t));
+        t.restart();
+        stats.months(QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("李四"));
+        queryOne.push_back(ms(t));
+        all.push_back(resultsOnce<TFrm_PersonStat>(TFrm_PersonStat::allAgents()));
+        one.push_back(resultsOnce<TFrm_PersonStat>(QStringLiteral("李四")));
+        agency.push_back(resultsOnce<TFrm_AllStat>());
+    }
+    std::printf("deals in 2024                      %d\n", deals);
+    std::printf("the monthly query alone (median)   %.1f ms all, %.1f ms one agent\n", median(query),
+                median(queryOne));
+    std::printf("个人中介统计, all agents (median)  %.1f ms\n", median(all));
+    std::printf("个人中介统计, one agent (median)   %.1f ms\n", median(one));
+    std::printf("全部业务统计 (median)              %.1f ms\n", median(agency));
+
+    // The export: the sale list opened over its rows (as shown), written out.
+    TFrm_Sale list;
+    TFrm_SaleDetail detail;
+    list.setDetailWindow(&detail);
+    list.SetOpeningRange();
+    list.BtQueryClick();
+    const ExportTable table = ExportTable::fromView(list.dxDBGrid1);
+    std::vector<double> xlsx, csv, cli;
+    for (int i = 0; i < std::max(1, runs / 2); ++i) {
+        QElapsedTimer t;
+        t.start();
+        TableExporter::write(table, dir.filePath(QStringLiteral("list.xlsx")), TableExporter::Format::Xlsx);
+        xlsx.push_back(ms(t));
+        t.restart();
+        TableExporter::write(table, dir.filePath(QStringLiteral("list.csv")), TableExporter::Format::Csv);
+        csv.push_back(ms(t));
+        t.restart();
+        QProcess p;
+        p.setStandardOutputFile(dir.filePath(QStringLiteral("cli.csv")));
+        p.start(
+            QStringLiteral("sqlcipher"),
+            {QStringLiteral("-csv"), QStringLiteral("-header"), s.filePath,
+             QStringLiteral("PRAGMA key='%1';").arg(s.key),
+             QStringLiteral("select * from H_出售表 where 编辑日期 between '%1' and '%2' and 状态位='未出售' "
+                            "order by 编辑日期 desc;")
+                 .arg(DateText::format(QDate::currentDate().addDays(-10)), DateText::today())});
+        p.waitForFinished(-1);
+        cli.push_back(ms(t));
+    }
+    std::printf("rows exported                      %d (x %d columns)\n", table.rowCount(),
+                table.columnCount());
+    std::printf("export .xlsx (median)              %.1f ms, %.1f MB\n", median(xlsx),
+                QFileInfo(dir.filePath(QStringLiteral("list.xlsx"))).size() / 1e6);
+    std::printf("export .csv (median)               %.1f ms\n", median(csv));
+    std::printf("sqlcipher CLI to CSV (median)      %.1f ms (%.2f x for the .xlsx)\n", median(cli),
+                median(xlsx) / median(cli));
+    delete UserDM;
+    UserDM = nullptr;
+    return 0;
+}

@@ -1,0 +1,323 @@
+#include "BandedGrid.h"
+#include "BarChart.h"
+#include "BillPrinter.h"
+#include "ExportReadBack.h"
+#include "ExportTable.h"
+#include "MessageBoxService.h"
+#include "ModalSeam.h"
+#include "RangeDateEdit.h"
+#include "RecordDetailWindow.h"
+#include "RecordsTestBed.h"
+#include "ReportPreviewDialog.h"
+#include "ResultTable.h"
+#include "ResultsFixture.h"
+#include "ShowResults.h"
+#include "ShowSaleForm.h"
+#include "TFrm_AllStat.h"
+#include "TFrm_PersonStat.h"
+#include "TFrm_Report.h"
+#include "TFrm_Sale.h"
+#include "TUser.h"
+#include "TablePreviewDialog.h"
+#include "TestSupport.h"
+#include "WindowDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+// The results pages, the reports and the export and PDF commands driven as a clerk drives them,
+// on every engine.
+class TestResultWindows : public QObject {
+    Q_OBJECT
+
+    static void addEngines() {
+        QTest::addColumn<QString>("engine");
+        for (const QString& engine : RecordsTestBed::engines())
+            QTest::newRow(engine.toUtf8()) << engine;
+    }
+
+    static void setQuarter(ResultsWindow* w) {
+        w->Dtp1->setText(QStringLiteral("2024-01-01"));
+        w->Dtp2->setText(QStringLiteral("2024-03-31"));
+        QTest::mouseClick(w->TbQuery, Qt::LeftButton);
+    }
+
+    static QList<QStringList> grid(const QTableView* view) {
+        const ExportTable t = ExportTable::fromView(view);
+        QList<QStringList> out;
+        QStringList head;
+        for (int c = 0; c < t.columnCount(); ++c)
+            head << t.caption(c);
+        out << head;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < t.columnCount(); ++c)
+                row << t.text(r, c);
+            out << row;
+        }
+        return out;
+    }
+
+    // The grid as a file keeps it: money with two places.
+    static QList<QStringList> asFiled(const QTableView* view) {
+        QList<QStringList> rows = grid(view);
+        const ExportTable t = ExportTable::fromView(view);
+        for (int r = 1; r < rows.size(); ++r)
+            for (int c = 0; c < t.columnCount(); ++c)
+                if (t.kind(c) == ExportTable::Kind::Money && !rows[r][c].isEmpty())
+                    rows[r][c] = QString::number(rows[r][c].toDouble(), 'f', 2);
+        return rows;
+    }
+
+    static QStringList monthRow(const ResultsFixture::Month& m) {
+        return {m.month,
+                QString::number(m.leaseListings),
+                QString::number(m.saleListings),
+                QString::number(m.rentDemands),
+                QString::number(m.purchaseDemands),
+                QString::number(m.leasesClosed),
+                QString::number(m.salesClosed),
+                QString::number(m.deals()),
+                QString::number(m.commission, 'f', 2)};
+    }
+
+    static void exportVia(ResultsWindow* w, QToolButton* button, const QString& path, const char* suffix) {
+        ModalSeam::drive([&](QWidget* d) {
+            ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), path, suffix);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        Q_UNUSED(w);
+    }
+
+private slots:
+    void init() { MessageBoxService::clearShown(); }
+
+    void operatorSeesOwnFigures_data() { addEngines(); }
+    void operatorSeesOwnFigures() {
+        QFETCH(QString, engine);
+        GuiTestScope scope;
+        RecordsTestBed bed(engine);
+        ResultsFixture::fill(bed);
+        onModal<TFrm_PersonStat>(&ShowPersonStatForm, [](TFrm_PersonStat* w) {
+            // 张三 is an operator: only his own name, not to be changed.
+            QCOMPARE(w->CBAgent->count(), 1);
+            QCOMPARE(w->CBAgent->currentText(), QStringLiteral("张三"));
+            QVERIFY(!w->CBAgent->isEnabled());
+            setQuarter(w);
+            QList<QStringList> expected;
+            for (const ResultsFixture::Month& m : ResultsFixture::monthsOf("张三"))
+                expected << monthRow(m);
+            expected << monthRow(AgencyStatistics::total(ResultsFixture::monthsOf("张三")));
+            QCOMPARE(grid(w->GridMonths).mid(1), expected);
+            // The charts show the same months.
+            QCOMPARE(w->ChartDeals->categories(), (QStringList{"2024-01", "2024-02", "2024-03"}));
+            QCOMPARE(w->ChartDeals->series()[1].values, (QList<double>{0, 0, 1}));
+            QCOMPARE(w->ChartCommission->series()[0].values, (QList<double>{300, 0, 8450.75}));
+        });
+    }
+
+    void administratorPicksAnyAgent_data() { addEngines(); }
+    void administratorPicksAnyAgent() {
+        QFETCH(QString, engine);
+        GuiTestScope scope;
+        RecordsTestBed bed(engine);
+        ResultsFixture::fill(bed);
+        CurrentUser.UserType = QStringLiteral("管理员");
+        onModal<TFrm_PersonStat>(&ShowPersonStatForm, [](TFrm_PersonStat* w) {
+            QVERIFY(w->CBAgent->isEnabled());
+            QCOMPARE(w->CBAgent->itemText(0), TFrm_PersonStat::allAgents());
+            QVERIFY(w->CBAgent->findText(QStringLiteral("李四")) > 0);
+            w->CBAgent->setCurrentText(QStringLiteral("李四"));
+            setQuarter(w);
+            QCOMPARE(grid(w->GridMonths).value(2), monthRow(ResultsFixture::monthsOf("李四")[1]));
+            w->CBAgent->setCurrentIndex(0);
+            QTest::mouseClick(w->TbQuery, Qt::LeftButton);
+            QCOMPARE(grid(w->GridMonths).value(3), monthRow(ResultsFixture::agencyMonths()[2]));
+        });
+    }
+
+    void periodEndBeforeStart() {
+        GuiTestScope scope;
+        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        onModal<TFrm_AllStat>(&ShowAllStatForm, [](TFrm_AllStat* w) {
+            w->Dtp1->setText(QStringLiteral("2024-03-01"));
+            w->Dtp2->setText(QStringLiteral("2024-02-01"));
+            QTest::mouseClick(w->TbQuery, Qt::LeftButton);
+            QCOMPARE(MessageBoxService::last().text, QStringLiteral("结束日期不能早于开始日期!"));
+        });
+    }
+
+    void wholeAgency_data() { addEngines(); }
+    void wholeAgency() {
+        QFETCH(QString, engine);
+        GuiTestScope scope;
+        RecordsTestBed bed(engine);
+        ResultsFixture::fill(bed);
+        onModal<TFrm_AllStat>(&ShowAllStatForm, [](TFrm_AllStat* w) {
+            setQuarter(w);
+            QList<QStringList> expected;
+            for (const ResultsFixture::Month& m : ResultsFixture::agencyMonths())
+                expected << monthRow(m);
+            expected << monthRow(AgencyStatistics::total(ResultsFixture::agencyMonths()));
+            QCOMPARE(grid(w->GridMonths).mid(1), expected);
+            QCOMPARE(grid(w->GridStock).last(), (QStringList{"合计", "", "2", "2", "4"}));
+            QCOMPARE(w->ChartStock->categories(), (QStringList{"(未填)", "上城区", "西湖区"}));
+            QCOMPARE(w->ChartStock->series()[1].values, (QList<double>{0, 2, 0}));
+            QCOMPARE(w->ChartRegistrations->series()[0].values, (QList<double>{1, 3, 1}));
+        });
+    }
+
+    // Each report: its rows, then exported (xlsx and csv) and read back equal to the grid, then
+    // printed to the preview and that preview written as a PDF.
+    void reportsPrintAndExport_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("lastRow");
+        QTest::addColumn<QString>("inPdf");
+        for (const QString& engine : RecordsTestBed::engines()) {
+            const QByteArray e = engine.toUtf8();
+            QTest::newRow(e + " 成交明细")
+                << engine << int(TFrm_Report::Kind::Deals)
+                << QStringList{"", "合计", "4 笔", "", "", "", "", "", "0.00", "25750.75"} << "25750.75";
+            QTest::newRow(e + " 房源库存") << engine << int(TFrm_Report::Kind::Stock)
+                                           << QStringList{"合计", "", "2", "2", "4"} << "三室两厅";
+            QTest::newRow(e + " 佣金汇总")
+                << engine << int(TFrm_Report::Kind::Commission)
+                << QStringList{"合计", "", "2", "2", "4", "25750.75"} << "17000.00";
+        }
+    }
+    void reportsPrintAndExport() {
+        QFETCH(QString, engine);
+        QFETCH(int, kind);
+        QFETCH(QStringList, lastRow);
+        QFETCH(QString, inPdf);
+        GuiTestScope scope;
+        RecordsTestBed bed(engine);
+        ResultsFixture::fill(bed);
+        QTemporaryDir dir;
+        onModal<TFrm_Report>([&] { ShowReportForm(TFrm_Report::Kind(kind)); },
+                             [&](TFrm_Report* w) {
+                                 setQuarter(w);
+                                 const QList<QStringList> shown = grid(w->GridReport);
+                                 QCOMPARE(shown.last(), lastRow);
+
+                                 const QString xlsx = dir.filePath(QStringLiteral("report.xlsx"));
+                                 exportVia(w, w->TbExport, xlsx, "*.xlsx");
+                                 QVERIFY2(MessageBoxService::last().icon == MsgIcon::Information,
+                                          qPrintable(MessageBoxService::last().text));
+                                 QList<QStringList> back = ExportReadBack::xlsxTexts(xlsx);
+                                 QCOMPARE(back.size(), shown.size());
+                                 QCOMPARE(back.first(), shown.first());
+                                 QCOMPARE(back.last(), lastRow);
+                                 const QString csv = dir.filePath(QStringLiteral("report.csv"));
+                                 exportVia(w, w->TbExport, csv, "*.csv");
+                                 QCOMPARE(ExportReadBack::csv(csv), shown);
+
+                                 QTest::mouseClick(w->TbPrint, Qt::LeftButton);
+                                 auto* preview = w->findChild<TablePreviewDialog*>();
+                                 QVERIFY(preview);
+                                 QTRY_VERIFY(preview->pageCount() >= 1);
+                                 const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+                                 ModalSeam::drive([&](QWidget* d) {
+                                     auto* fd = qobject_cast<QFileDialog*>(d);
+                                     QCOMPARE(fd->objectName(), QStringLiteral("PdfDialog"));
+                                     ExportReadBack::answerSaveDialog(fd, pdf, "*.pdf");
+                                 });
+                                 preview->exportPdfAction()->trigger();
+                                 const QString text = ExportReadBack::pdfText(pdf);
+                                 QVERIFY2(text.contains(TFrm_Report::titleOf(TFrm_Report::Kind(kind))),
+                                          qPrintable(text));
+                                 QVERIFY2(text.contains(inPdf), qPrintable(text));
+                                 QVERIFY(text.contains(QStringLiteral("2024-01-01")));
+                                 delete preview;
+                             });
+    }
+
+    // 导出 on a list window writes the grid as shown (its columns, filter and sort); the bill's
+    // preview writes the bill as a PDF.
+    void listExportAndBillPdf_data() { addEngines(); }
+    void listExportAndBillPdf() {
+        QFETCH(QString, engine);
+        GuiTestScope scope;
+        RecordsTestBed bed(engine);
+        const QDate today = QDate::currentDate();
+        const QString phone = QStringLiteral("13900001111");
+        for (int i = 1; i <= 3; ++i)
+            bed.insertRow(
+                QStringLiteral("H_出售表"),
+                {{QStringLiteral("收件号"), QStringLiteral("0000002%1").arg(i)},
+                 {QStringLiteral("房屋地址"), QStringLiteral("江城路%1号, \"东\"").arg(i)},
+                 {QStringLiteral("售价"), 80 + i},
+                 {QStringLiteral("区域"), i == 2 ? QStringLiteral("上城区") : QStringLiteral("西湖区")},
+                 {QStringLiteral("联系电话一"), phone},
+                 {QStringLiteral("编辑日期"), today.addDays(-i)},
+                 {QStringLiteral("编辑人"), QStringLiteral("张三")},
+                 {QStringLiteral("状态位"), QStringLiteral("未出售")}});
+        QTemporaryDir dir;
+        onModal<TFrm_Sale>(&ShowSaleForm, [&](TFrm_Sale* list) {
+            QCOMPARE(list->TbExport->text(), QStringLiteral("导出"));
+            QVERIFY(list->TbExport->isVisible());
+            QVERIFY(list->dxDBGrid1->setFilter(QStringLiteral("区域"), QStringLiteral("西湖区")));
+            list->dxDBGrid1->sortOn(QStringLiteral("收件号"), Qt::DescendingOrder);
+            const QList<QStringList> shown = grid(list->dxDBGrid1);
+            QCOMPARE(shown.size(), 3);
+            const int bill = int(shown[0].indexOf(QStringLiteral("收件号")));
+            QCOMPARE(shown[1][bill], QStringLiteral("00000023"));
+
+            const QString csv = dir.filePath(QStringLiteral("出售.csv"));
+            exportViaList(list, csv, "*.csv");
+            QCOMPARE(ExportReadBack::csv(csv), asFiled(list->dxDBGrid1));
+            const QString xlsx = dir.filePath(QStringLiteral("出售.xlsx"));
+            exportViaList(list, xlsx, "*.xlsx");
+            const QJsonArray sheet = ExportReadBack::xlsx(xlsx);
+            QCOMPARE(sheet.size(), 3);
+            const int price = int(shown[0].indexOf(QStringLiteral("售价")));
+            const int date = int(shown[0].indexOf(QStringLiteral("编辑日期")));
+            QVERIFY(price >= 0 && date >= 0);
+            QCOMPARE(sheet[1].toArray()[price].toArray()[0].toString(), QStringLiteral("n"));
+            QCOMPARE(sheet[1].toArray()[price].toArray()[1].toDouble(), 83.0);
+            QCOMPARE(sheet[1].toArray()[date].toArray()[1].toString(),
+                     today.addDays(-3).toString(Qt::ISODate));
+            // The bill number stays text with its zeros; the phone as the grid shows it.
+            QCOMPARE(sheet[2].toArray()[bill].toArray()[1].toString(), QStringLiteral("00000021"));
+            const int tel = int(shown[0].indexOf(QStringLiteral("联系电话")));
+            QVERIFY(tel >= 0);
+            QCOMPARE(sheet[2].toArray()[tel].toArray()[1].toString(), shown[2][tel]);
+
+            // The focused row's bill in the preview, written as a PDF.
+            list->dxDBGrid1->focusFirst();
+            QTest::mouseClick(list->TbPrint, Qt::LeftButton);
+            BillPrinter* printer = list->detailWindow()->report();
+            QVERIFY(printer && printer->preview());
+            const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
+            ModalSeam::drive([&](QWidget* d) {
+                auto* fd = qobject_cast<QFileDialog*>(d);
+                QVERIFY(fd->selectedFiles().value(0).endsWith(QStringLiteral("出售单-00000023")));
+                ExportReadBack::answerSaveDialog(fd, pdf, "*.pdf");
+            });
+            printer->preview()->exportPdfAction()->trigger();
+            const QString text = ExportReadBack::pdfText(pdf);
+            QVERIFY2(text.contains(QStringLiteral("江城路3号")), qPrintable(text));
+            delete printer->preview();
+        });
+    }
+
+private:
+    static void exportViaList(TFrm_Sale* list, const QString& path, const char* suffix) {
+        ModalSeam::drive([&](QWidget* d) {
+            ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), path, suffix);
+        });
+        QTest::mouseClick(list->TbExport, Qt::LeftButton);
+        QVERIFY2(MessageBoxService::last().icon == MsgIcon::Information,
+                 qPrintable(MessageBoxService::last().text));
+    }
+};
+
+QTEST_MAIN(TestResultWindows)
+#include "tst_ResultWindows.moc"
