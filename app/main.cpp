@@ -19,6 +19,7 @@
 #include "ShowPurchaseForm.h"
 #include "ShowRentForm.h"
 #include "ShowSaleForm.h"
+#include "ShowSearchForm.h"
 #include "TFrm_ComPany.h"
 #include "TFrm_dict.h"
 #include "TModifyPassWordFrm.h"
@@ -51,6 +52,7 @@ PageActions programActions() {
     a.showPurchaseForm = [] { ShowPurchaseForm(); };
     a.showAlarmForm = [] { ShowAlarmForm(); };
     a.alarmCheck = [] { AlarmCheck(mainForm); };
+    a.search = [](const QString& text) { ShowSearchForm(text); };
     return a;
 }
 

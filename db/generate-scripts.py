@@ -3,6 +3,8 @@
 import sys
 A='auto'; I='int'; M='money'; D='date'; B='bool'
 def T(n): return ('text', n)
+# A word of the search index: compared code by code on every engine, so a range finds its starts.
+def W(n): return ('word', n)
 common_house = [('收件号',T(10)),('房屋地址',T(100)),('建筑面积',I),('房型',T(20)),('朝向',T(20)),('楼层',I)]
 lease = [('ID',A)] + common_house + [('租金',M),('区域',T(20)),('竣工日期',D),('产权证号',T(50)),('房屋设施',T(200)),
  ('装修情况',T(100)),('交通情况',T(100)),('周围环境',T(200)),('联系人',T(50)),('联系电话一',T(40)),('联系电话二',T(40)),
@@ -29,11 +31,16 @@ tables = [
  ('S_参数表', [('编码',T(20)),('参数值',T(50))], ['编码']),
  ('S_收件单号', [('Billtype',T(10)),('BillNo',I)], ['Billtype']),
  ('S_企业信息', [('编码',T(10)),('企业名称',T(100)),('企业地址',T(100)),('联系电话',T(40)),('网址',T(100)),('电子邮件',T(100))], ['编码']),
+ # The index of the one search: every ending of a record's searched texts -> family and record.
+ ('S_检索表', [('检索词',W(8)),('类别',I),('记录ID',I)], ['检索词','类别','记录ID']),
 ]
+# Tables whose key columns are only required, without a primary key.
+no_primary_key = {'S_字典', 'S_检索表'}
 assert len(lease)==36 and len(sale)==35 and len(demand('x'))==20
 indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出租表_跟踪报警日期','H_出租表','跟踪报警日期'),
  ('IX_出售表_编辑日期','H_出售表','编辑日期'),('IX_求租表_编辑日期','H_求租表','编辑日期'),
- ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName')]
+ ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName'),
+ ('IX_检索表_检索词','S_检索表','类别, 检索词, 记录ID'),('IX_检索表_记录','S_检索表','类别, 记录ID')]
 # S_字典 has no primary key: the maintenance window may hold a value twice and tells rows apart by the pair.
 dict_rows = {
  '区域': ['西湖区','上城区','拱墅区','滨江区','萧山区','余杭区','临平区','钱塘区'],
@@ -46,7 +53,7 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 1
+schema_version = 2
 params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')
@@ -63,7 +70,8 @@ def sqlite():
             if k == A:
                 lines.append(f'    {c} INTEGER PRIMARY KEY AUTOINCREMENT')
             elif k == I:
-                lines.append(f"    {c} INTEGER CHECK (typeof({c}) IN ('integer', 'null'))")
+                nn = ' NOT NULL' if c in pk else ''
+                lines.append(f"    {c} INTEGER{nn} CHECK (typeof({c}) IN ('integer', 'null'))")
             elif k == M:
                 lines.append(f"    {c} DECIMAL(19,4) CHECK (typeof({c}) IN ('integer', 'real', 'null'))")
             elif k == D:
@@ -73,7 +81,7 @@ def sqlite():
             else:
                 nn = ' NOT NULL' if c in pk else ''
                 lines.append(f"    {c} VARCHAR({k[1]}){nn} CHECK (typeof({c}) IN ('text', 'null') AND length({c}) <= {k[1]})")
-        if pk and name != 'S_字典':
+        if pk and name not in no_primary_key:
             lines.append(f'    PRIMARY KEY ({", ".join(pk)})')
         out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + '\n);\n')
     for ix, t, c in indexes:
@@ -95,7 +103,11 @@ def server(pg):
             if k == A:
                 lines.append(f'    {c} serial PRIMARY KEY' if pg else f'    {c} int IDENTITY(1,1) PRIMARY KEY')
             elif k == I:
-                lines.append(f'    {c} integer' if pg else f'    {c} int')
+                nn = ' NOT NULL' if c in pk else ''
+                lines.append(f'    {c} integer{nn}' if pg else f'    {c} int{nn}')
+            elif k[0] == 'word':
+                lines.append(f'    {c} varchar({k[1]}) COLLATE "C" NOT NULL' if pg
+                             else f'    {c} nvarchar({k[1]}) COLLATE Latin1_General_100_BIN2 NOT NULL')
             elif k == M:
                 lines.append(f'    {c} numeric(19,4)' if pg else f'    {c} money')
             elif k == D:
@@ -105,7 +117,7 @@ def server(pg):
             else:
                 nn = ' NOT NULL' if c in pk else ''
                 lines.append(f'    {c} varchar({k[1]}){nn}' if pg else f'    {c} nvarchar({k[1]}){nn}')
-        if pk and name != 'S_字典':
+        if pk and name not in no_primary_key:
             lines.append(f'    PRIMARY KEY ({", ".join(pk)})')
         out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + '\n);\n')
     for ix, t, c in indexes:

@@ -160,12 +160,20 @@ CREATE TABLE S_企业信息 (
     PRIMARY KEY (编码)
 );
 
+CREATE TABLE S_检索表 (
+    检索词 VARCHAR(8) NOT NULL CHECK (typeof(检索词) IN ('text', 'null') AND length(检索词) <= 8),
+    类别 INTEGER NOT NULL CHECK (typeof(类别) IN ('integer', 'null')),
+    记录ID INTEGER NOT NULL CHECK (typeof(记录ID) IN ('integer', 'null'))
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
 CREATE INDEX IX_求租表_编辑日期 ON H_求租表 (编辑日期);
 CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
+CREATE INDEX IX_检索表_检索词 ON S_检索表 (类别, 检索词, 记录ID);
+CREATE INDEX IX_检索表_记录 ON S_检索表 (类别, 记录ID);
 
 BEGIN;
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
@@ -182,7 +190,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('AJYJ', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DLXSYJ', '3');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '1');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '2');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

@@ -161,12 +161,20 @@ CREATE TABLE S_企业信息 (
     PRIMARY KEY (编码)
 );
 
+CREATE TABLE S_检索表 (
+    检索词 nvarchar(8) COLLATE Latin1_General_100_BIN2 NOT NULL,
+    类别 int NOT NULL,
+    记录ID int NOT NULL
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
 CREATE INDEX IX_求租表_编辑日期 ON H_求租表 (编辑日期);
 CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
+CREATE INDEX IX_检索表_检索词 ON S_检索表 (类别, 检索词, 记录ID);
+CREATE INDEX IX_检索表_记录 ON S_检索表 (类别, 记录ID);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
 INSERT INTO S_收件单号 (Billtype, BillNo) VALUES (N'A', 1);
@@ -182,7 +190,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'AJYJ', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DLXSYJ', N'3');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DBZQF', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DisPlayTel', N'1');
-INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'1');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'2');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES (N'01', N'恒信房屋中介服务有限公司', N'杭州市西湖区文三路168号', N'0571-88123456', N'http://www.hengxinfw.com.cn', N'service@hengxinfw.com.cn');

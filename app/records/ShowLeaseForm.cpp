@@ -4,6 +4,6 @@
 #include "TFrm_LeaseDetail.h"
 #include "Tfrm_HouseLease.h"
 
-void ShowLeaseForm() {
-    ShowRecordForm(frm_HouseLease, Frm_LeaseDetail);
+void ShowLeaseForm(qint64 focusId) {
+    ShowRecordForm(frm_HouseLease, Frm_LeaseDetail, focusId);
 }

@@ -4,6 +4,6 @@
 #include "TFrm_Purchase.h"
 #include "TFrm_PurchaseDetail.h"
 
-void ShowPurchaseForm() {
-    ShowRecordForm(Frm_Purchase, Frm_PurchaseDetail);
+void ShowPurchaseForm(qint64 focusId) {
+    ShowRecordForm(Frm_Purchase, Frm_PurchaseDetail, focusId);
 }

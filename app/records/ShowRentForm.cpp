@@ -4,6 +4,6 @@
 #include "TFrm_Rent.h"
 #include "TFrm_RentDetail.h"
 
-void ShowRentForm() {
-    ShowRecordForm(Frm_Rent, Frm_RentDetail);
+void ShowRentForm(qint64 focusId) {
+    ShowRecordForm(Frm_Rent, Frm_RentDetail, focusId);
 }

@@ -4,6 +4,6 @@
 #include "TFrm_Sale.h"
 #include "TFrm_SaleDetail.h"
 
-void ShowSaleForm() {
-    ShowRecordForm(Frm_Sale, Frm_SaleDetail);
+void ShowSaleForm(qint64 focusId) {
+    ShowRecordForm(Frm_Sale, Frm_SaleDetail, focusId);
 }

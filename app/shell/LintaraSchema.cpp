@@ -1,5 +1,8 @@
 #include "LintaraSchema.h"
 
+#include "FreeQuery.h"
+#include "SearchIndex.h"
+
 namespace {
 // 1: 用户口令 holds a password hash (up to 128 characters) instead of the typed password.
 SchemaStep widenPasswords() {
@@ -30,10 +33,46 @@ SchemaStep widenPasswords() {
     s.sqlServer = {QStringLiteral("ALTER TABLE S_用户表 ALTER COLUMN 用户口令 nvarchar(128) NULL")};
     return s;
 }
+
+// 2: S_检索表, the index of the one search over the record families, filled from the records the
+// database already holds. Its B-tree indexes are made after the rows are in, which is much
+// quicker than keeping them up to date row by row.
+SchemaStep searchIndex() {
+    SchemaStep s;
+    s.version = 2;
+    s.sqlCipher = {QStringLiteral(
+        "CREATE TABLE S_检索表 (\n"
+        "    检索词 VARCHAR(8) NOT NULL CHECK (typeof(检索词) IN ('text', 'null') AND length(检索词) <= 8),\n"
+        "    类别 INTEGER NOT NULL CHECK (typeof(类别) IN ('integer', 'null')),\n"
+        "    记录ID INTEGER NOT NULL CHECK (typeof(记录ID) IN ('integer', 'null'))\n"
+        ")")};
+    // The words are compared character code by character code, so that a range finds every word
+    // starting with the same characters whatever the server's language settings.
+    s.postgreSql = {QStringLiteral("CREATE TABLE S_检索表 (\n"
+                                   "    检索词 varchar(8) COLLATE \"C\" NOT NULL,\n"
+                                   "    类别 integer NOT NULL,\n"
+                                   "    记录ID integer NOT NULL\n"
+                                   ")")};
+    s.sqlServer = {QStringLiteral("CREATE TABLE S_检索表 (\n"
+                                  "    检索词 nvarchar(8) COLLATE Latin1_General_100_BIN2 NOT NULL,\n"
+                                  "    类别 int NOT NULL,\n"
+                                  "    记录ID int NOT NULL\n"
+                                  ")")};
+    s.program = [](DatabaseConnection& connection) {
+        SearchIndex::fill(connection);
+        FreeQuery q(connection);
+        for (const char* sql : {"CREATE INDEX IX_检索表_检索词 ON S_检索表 (类别, 检索词, 记录ID)",
+                                "CREATE INDEX IX_检索表_记录 ON S_检索表 (类别, 记录ID)"}) {
+            q.setSql(QString::fromUtf8(sql));
+            q.execute();
+        }
+    };
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
-    static const std::vector<SchemaStep> list{widenPasswords()};
+    static const std::vector<SchemaStep> list{widenPasswords(), searchIndex()};
     return list;
 }
 
