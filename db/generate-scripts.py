@@ -32,15 +32,16 @@ tables = [
  ('S_收件单号', [('Billtype',T(10)),('BillNo',I)], ['Billtype']),
  ('S_企业信息', [('编码',T(10)),('企业名称',T(100)),('企业地址',T(100)),('联系电话',T(40)),('网址',T(100)),('电子邮件',T(100))], ['编码']),
  # The index of the one search: every ending of a record's searched texts -> family and record.
- ('S_检索表', [('检索词',W(8)),('类别',I),('记录ID',I)], ['检索词','类别','记录ID']),
+ ('S_检索表', [('检索词',W(8)),('类别',I),('记录ID',I)], ['类别','检索词','记录ID']),
 ]
 # Tables whose key columns are only required, without a primary key.
-no_primary_key = {'S_字典', 'S_检索表'}
+no_primary_key = {'S_字典'}
+# The search index is its key alone: on the file it is kept as the key's tree only.
+without_rowid = {'S_检索表'}
 assert len(lease)==36 and len(sale)==35 and len(demand('x'))==20
 indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出租表_跟踪报警日期','H_出租表','跟踪报警日期'),
  ('IX_出售表_编辑日期','H_出售表','编辑日期'),('IX_求租表_编辑日期','H_求租表','编辑日期'),
- ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName'),
- ('IX_检索表_检索词','S_检索表','类别, 检索词, 记录ID'),('IX_检索表_记录','S_检索表','类别, 记录ID')]
+ ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName')]
 # S_字典 has no primary key: the maintenance window may hold a value twice and tells rows apart by the pair.
 dict_rows = {
  '区域': ['西湖区','上城区','拱墅区','滨江区','萧山区','余杭区','临平区','钱塘区'],
@@ -83,7 +84,8 @@ def sqlite():
                 lines.append(f"    {c} VARCHAR({k[1]}){nn} CHECK (typeof({c}) IN ('text', 'null') AND length({c}) <= {k[1]})")
         if pk and name not in no_primary_key:
             lines.append(f'    PRIMARY KEY ({", ".join(pk)})')
-        out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + '\n);\n')
+        tail = ' WITHOUT ROWID' if name in without_rowid else ''
+        out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + f'\n){tail};\n')
     for ix, t, c in indexes:
         out.append(f'CREATE INDEX {ix} ON {t} ({c});')
     out.append('')

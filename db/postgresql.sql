@@ -162,7 +162,8 @@ CREATE TABLE S_企业信息 (
 CREATE TABLE S_检索表 (
     检索词 varchar(8) COLLATE "C" NOT NULL,
     类别 integer NOT NULL,
-    记录ID integer NOT NULL
+    记录ID integer NOT NULL,
+    PRIMARY KEY (类别, 检索词, 记录ID)
 );
 
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
@@ -171,8 +172,6 @@ CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
 CREATE INDEX IX_求租表_编辑日期 ON H_求租表 (编辑日期);
 CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
-CREATE INDEX IX_检索表_检索词 ON S_检索表 (类别, 检索词, 记录ID);
-CREATE INDEX IX_检索表_记录 ON S_检索表 (类别, 记录ID);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
 INSERT INTO S_收件单号 (Billtype, BillNo) VALUES ('A', 1);

@@ -163,8 +163,9 @@ CREATE TABLE S_企业信息 (
 CREATE TABLE S_检索表 (
     检索词 VARCHAR(8) NOT NULL CHECK (typeof(检索词) IN ('text', 'null') AND length(检索词) <= 8),
     类别 INTEGER NOT NULL CHECK (typeof(类别) IN ('integer', 'null')),
-    记录ID INTEGER NOT NULL CHECK (typeof(记录ID) IN ('integer', 'null'))
-);
+    记录ID INTEGER NOT NULL CHECK (typeof(记录ID) IN ('integer', 'null')),
+    PRIMARY KEY (类别, 检索词, 记录ID)
+) WITHOUT ROWID;
 
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
@@ -172,8 +173,6 @@ CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
 CREATE INDEX IX_求租表_编辑日期 ON H_求租表 (编辑日期);
 CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
-CREATE INDEX IX_检索表_检索词 ON S_检索表 (类别, 检索词, 记录ID);
-CREATE INDEX IX_检索表_记录 ON S_检索表 (类别, 记录ID);
 
 BEGIN;
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.

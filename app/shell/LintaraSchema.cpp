@@ -1,6 +1,5 @@
 #include "LintaraSchema.h"
 
-#include "FreeQuery.h"
 #include "SearchIndex.h"
 
 namespace {
@@ -35,8 +34,7 @@ SchemaStep widenPasswords() {
 }
 
 // 2: S_检索表, the index of the one search over the record families, filled from the records the
-// database already holds. Its B-tree indexes are made after the rows are in, which is much
-// quicker than keeping them up to date row by row.
+// database already holds.
 SchemaStep searchIndex() {
     SchemaStep s;
     s.version = 2;
@@ -44,29 +42,24 @@ SchemaStep searchIndex() {
         "CREATE TABLE S_检索表 (\n"
         "    检索词 VARCHAR(8) NOT NULL CHECK (typeof(检索词) IN ('text', 'null') AND length(检索词) <= 8),\n"
         "    类别 INTEGER NOT NULL CHECK (typeof(类别) IN ('integer', 'null')),\n"
-        "    记录ID INTEGER NOT NULL CHECK (typeof(记录ID) IN ('integer', 'null'))\n"
-        ")")};
+        "    记录ID INTEGER NOT NULL CHECK (typeof(记录ID) IN ('integer', 'null')),\n"
+        "    PRIMARY KEY (类别, 检索词, 记录ID)\n"
+        ") WITHOUT ROWID")};
     // The words are compared character code by character code, so that a range finds every word
     // starting with the same characters whatever the server's language settings.
     s.postgreSql = {QStringLiteral("CREATE TABLE S_检索表 (\n"
                                    "    检索词 varchar(8) COLLATE \"C\" NOT NULL,\n"
                                    "    类别 integer NOT NULL,\n"
-                                   "    记录ID integer NOT NULL\n"
+                                   "    记录ID integer NOT NULL,\n"
+                                   "    PRIMARY KEY (类别, 检索词, 记录ID)\n"
                                    ")")};
     s.sqlServer = {QStringLiteral("CREATE TABLE S_检索表 (\n"
                                   "    检索词 nvarchar(8) COLLATE Latin1_General_100_BIN2 NOT NULL,\n"
                                   "    类别 int NOT NULL,\n"
-                                  "    记录ID int NOT NULL\n"
+                                  "    记录ID int NOT NULL,\n"
+                                  "    PRIMARY KEY (类别, 检索词, 记录ID)\n"
                                   ")")};
-    s.program = [](DatabaseConnection& connection) {
-        SearchIndex::fill(connection);
-        FreeQuery q(connection);
-        for (const char* sql : {"CREATE INDEX IX_检索表_检索词 ON S_检索表 (类别, 检索词, 记录ID)",
-                                "CREATE INDEX IX_检索表_记录 ON S_检索表 (类别, 记录ID)"}) {
-            q.setSql(QString::fromUtf8(sql));
-            q.execute();
-        }
-    };
+    s.program = &SearchIndex::fill;
     return s;
 }
 } // namespace

@@ -42,7 +42,8 @@ QStringList recordTokens(const FreeQuery& q, const SearchIndex::Family& f) {
 // Rows of S_检索表 written many to a statement, one statement prepared per size.
 class EntryWriter {
 public:
-    explicit EntryWriter(DatabaseConnection& connection) : m_connection(connection) {}
+    EntryWriter(DatabaseConnection& connection, const QString& table)
+        : m_connection(connection), m_table(table) {}
     ~EntryWriter() { flush(); }
     EntryWriter(const EntryWriter&) = delete;
     EntryWriter& operator=(const EntryWriter&) = delete;
@@ -88,13 +89,14 @@ private:
             slot.emplace(QSqlQuery(m_connection.database()), rows);
             QSqlQuery& q = slot->first;
             if (!q.prepare(QStringLiteral("Insert into %1 (检索词, 类别, 记录ID) values %2")
-                               .arg(SearchIndex::table(), values.join(u','))))
+                               .arg(m_table, values.join(u','))))
                 throw DbError::fromSqlError(q.lastError(), q.lastQuery());
         }
         return slot->first;
     }
 
     DatabaseConnection& m_connection;
+    QString m_table;
     std::vector<Row> m_rows;
     std::optional<std::pair<QSqlQuery, int>> m_full;
     std::optional<std::pair<QSqlQuery, int>> m_tail;
@@ -161,10 +163,6 @@ void SearchIndex::watch(DatabaseConnection& connection, const BatchChange& chang
     if (!f)
         return;
     const qint64 id = change.key().toLongLong();
-    if (change.kind == BatchChange::Kind::Deleted) {
-        remove(connection, *f, id);
-        return;
-    }
     if (change.kind == BatchChange::Kind::Modified) {
         const QStringList changed = change.changedColumns();
         bool searched = changed.contains(Bill, Qt::CaseInsensitive);
@@ -173,50 +171,93 @@ void SearchIndex::watch(DatabaseConnection& connection, const BatchChange& chang
         if (!searched)
             return;
     }
-    // The texts are read back from the table: the data set may not hold every searched column.
-    refresh(connection, *f, id);
+    QStringList before;
+    if (change.kind != BatchChange::Kind::Inserted) {
+        QStringList texts;
+        for (const QString& c : f->columns)
+            texts << change.beforeValue(c).toString();
+        before = tokens(change.beforeValue(Bill).toString(), texts);
+    }
+    if (change.kind == BatchChange::Kind::Deleted)
+        remove(connection, *f, id, before);
+    else
+        refresh(connection, *f, id, before);
 }
 
-void SearchIndex::remove(DatabaseConnection& connection, const Family& family, qint64 id) {
+void SearchIndex::remove(DatabaseConnection& connection, const Family& family, qint64 id,
+                         const QStringList& words) {
+    // A few words to a statement, each found through the key of the table.
+    constexpr int Words = 100;
     FreeQuery q(connection);
-    q.setSql(QStringLiteral("Delete from %1 where 类别=:Family and 记录ID=:Id").arg(table()));
-    q.setParam(QStringLiteral("Family"), family.code);
-    q.setParam(QStringLiteral("Id"), id);
-    q.execute();
+    for (int from = 0; from < words.size(); from += Words) {
+        const QStringList part = words.mid(from, Words);
+        QStringList marks;
+        for (int i = 0; i < part.size(); ++i)
+            marks << QStringLiteral(":w%1").arg(i);
+        q.setSql(QStringLiteral("Delete from %1 where 类别=:Family and 记录ID=:Id and 检索词 in (%2)")
+                     .arg(table(), marks.join(QStringLiteral(", "))));
+        q.setParam(QStringLiteral("Family"), family.code);
+        q.setParam(QStringLiteral("Id"), id);
+        for (int i = 0; i < part.size(); ++i)
+            q.setParam(QStringLiteral("w%1").arg(i), part[i]);
+        q.execute();
+    }
 }
 
-void SearchIndex::refresh(DatabaseConnection& connection, const Family& family, qint64 id) {
-    remove(connection, family, id);
+void SearchIndex::refresh(DatabaseConnection& connection, const Family& family, qint64 id,
+                          const QStringList& before) {
     FreeQuery q(connection);
     q.setSql(selectSql(family, QStringLiteral("ID=:Id")));
     q.setParam(QStringLiteral("Id"), id);
     q.open();
-    if (q.isEmpty())
-        return;
-    EntryWriter writer(connection);
-    writer.add(family.code, id, recordTokens(q, family));
+    const QStringList now = q.isEmpty() ? QStringList() : recordTokens(q, family);
+    // The record's words as this data set read it may not be all it had (another workstation may
+    // have changed it since): the words written now are cleared too, so none is there twice.
+    QStringList gone = before;
+    for (const QString& w : now)
+        if (!gone.contains(w))
+            gone << w;
+    remove(connection, family, id, gone);
+    EntryWriter writer(connection, table());
+    writer.add(family.code, id, now);
     writer.flush();
 }
 
 void SearchIndex::fill(DatabaseConnection& connection) {
-    EntryWriter writer(connection);
+    // The rows go into a plain table first and into the index table in its own order at the end,
+    // which every engine writes much faster than rows arriving in the order of the records.
+    const QString staging = table() + QStringLiteral("_新");
     FreeQuery q(connection);
-    for (const Family& f : families()) {
-        q.setSql(QStringLiteral("Select min(ID) as lo, max(ID) as hi from %1").arg(f.table));
-        q.open();
-        if (q.value(QStringLiteral("lo")).isNull())
-            continue;
-        const qint64 hi = q.value(QStringLiteral("hi")).toLongLong();
-        // A slice of keys at a time, so a large table is never held whole.
-        constexpr qint64 Slice = 5000;
-        for (qint64 from = q.value(QStringLiteral("lo")).toLongLong(); from <= hi; from += Slice) {
-            q.setSql(selectSql(f, QStringLiteral("ID>=:From and ID<:To")));
-            q.setParam(QStringLiteral("From"), from);
-            q.setParam(QStringLiteral("To"), from + Slice);
+    q.setSql(QStringLiteral("Create table %1 (检索词 varchar(%2) not null, 类别 integer not null, "
+                            "记录ID integer not null)")
+                 .arg(staging)
+                 .arg(TokenLength));
+    q.execute();
+    {
+        EntryWriter writer(connection, staging);
+        for (const Family& f : families()) {
+            q.setSql(QStringLiteral("Select min(ID) as lo, max(ID) as hi from %1").arg(f.table));
             q.open();
-            for (q.first(); !q.eof(); q.next())
-                writer.add(f.code, q.value(QStringLiteral("ID")).toLongLong(), recordTokens(q, f));
+            if (q.value(QStringLiteral("lo")).isNull())
+                continue;
+            const qint64 hi = q.value(QStringLiteral("hi")).toLongLong();
+            // A slice of keys at a time, so a large table is never held whole.
+            constexpr qint64 Slice = 5000;
+            for (qint64 from = q.value(QStringLiteral("lo")).toLongLong(); from <= hi; from += Slice) {
+                q.setSql(selectSql(f, QStringLiteral("ID>=:From and ID<:To")));
+                q.setParam(QStringLiteral("From"), from);
+                q.setParam(QStringLiteral("To"), from + Slice);
+                q.open();
+                for (q.first(); !q.eof(); q.next())
+                    writer.add(f.code, q.value(QStringLiteral("ID")).toLongLong(), recordTokens(q, f));
+            }
         }
+        writer.flush();
     }
-    writer.flush();
+    q.setSql(QStringLiteral("Insert into %1 (检索词, 类别, 记录ID) Select 检索词, 类别, 记录ID from %2 "
+                            "Order by 类别, 检索词, 记录ID")
+                 .arg(table(), staging));
+    q.execute();
+    q.setSql(QStringLiteral("Drop table %1").arg(staging));
+    q.execute();
 }

@@ -10,8 +10,9 @@ struct BatchChange;
 // The index behind the one search over every record family: for each record of the lease, sale,
 // rent-demand and purchase-demand tables, every ending of its searched texts (bill number, address,
 // names, phone numbers), cut to a few characters, as rows of S_检索表 (检索词, 类别, 记录ID).
-// "Any part of" a text is then the start of one of its endings, which a B-tree finds by range on
-// every engine; the table is written in the same transaction as the record it describes.
+// "Any part of" a text is then the start of one of its endings, which the table's key (类别,
+// 检索词, 记录ID) finds by range on every engine; the table is written in the same transaction as
+// the record it describes. Searches check what they find against the records themselves.
 class SearchIndex {
 public:
     struct Family {
@@ -43,12 +44,15 @@ public:
     // The change watcher of a family's data set: a written record's rows replaced, a deleted
     // record's rows removed, on the batch's connection inside its transaction.
     static void watch(DatabaseConnection& connection, const BatchChange& change);
-    // Replaces the rows of one record from what the table holds now (none when it is gone).
-    static void refresh(DatabaseConnection& connection, const Family& family, qint64 id);
+    // Replaces the rows of one record (before: its words as last read) with those of what the
+    // table holds now (none when it is gone).
+    static void refresh(DatabaseConnection& connection, const Family& family, qint64 id,
+                        const QStringList& before = {});
     // Writes the rows of every record of the four tables into the empty index (a database that
     // had none yet). Runs in the caller's transaction.
     static void fill(DatabaseConnection& connection);
 
 private:
-    static void remove(DatabaseConnection& connection, const Family& family, qint64 id);
+    static void remove(DatabaseConnection& connection, const Family& family, qint64 id,
+                       const QStringList& words);
 };
