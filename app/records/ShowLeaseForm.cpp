@@ -4,6 +4,10 @@
 #include "TFrm_LeaseDetail.h"
 #include "Tfrm_HouseLease.h"
 
-void ShowLeaseForm(qint64 focusId) {
-    ShowRecordForm(frm_HouseLease, Frm_LeaseDetail, focusId);
+void ShowLeaseForm() {
+    ShowRecordForm(frm_HouseLease, Frm_LeaseDetail);
+}
+
+void ShowLeaseRecord(qint64 id) {
+    ShowRecordForm(frm_HouseLease, Frm_LeaseDetail, id);
 }

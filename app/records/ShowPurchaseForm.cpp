@@ -4,6 +4,10 @@
 #include "TFrm_Purchase.h"
 #include "TFrm_PurchaseDetail.h"
 
-void ShowPurchaseForm(qint64 focusId) {
-    ShowRecordForm(Frm_Purchase, Frm_PurchaseDetail, focusId);
+void ShowPurchaseForm() {
+    ShowRecordForm(Frm_Purchase, Frm_PurchaseDetail);
+}
+
+void ShowPurchaseRecord(qint64 id) {
+    ShowRecordForm(Frm_Purchase, Frm_PurchaseDetail, id);
 }

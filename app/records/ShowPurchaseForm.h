@@ -3,5 +3,6 @@
 #include <QtGlobal>
 
 // Opens the purchase demands: the list of the last ten days' demands, with its detail window.
-// With a record's key: the list of that record's day in every state, on the record, its detail open.
-void ShowPurchaseForm(qint64 focusId = 0);
+void ShowPurchaseForm();
+// The same opened on one record (its key): the list of its day in every state, its detail open.
+void ShowPurchaseRecord(qint64 id);

@@ -4,6 +4,10 @@
 #include "TFrm_Rent.h"
 #include "TFrm_RentDetail.h"
 
-void ShowRentForm(qint64 focusId) {
-    ShowRecordForm(Frm_Rent, Frm_RentDetail, focusId);
+void ShowRentForm() {
+    ShowRecordForm(Frm_Rent, Frm_RentDetail);
+}
+
+void ShowRentRecord(qint64 id) {
+    ShowRecordForm(Frm_Rent, Frm_RentDetail, id);
 }

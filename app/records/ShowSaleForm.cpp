@@ -4,6 +4,10 @@
 #include "TFrm_Sale.h"
 #include "TFrm_SaleDetail.h"
 
-void ShowSaleForm(qint64 focusId) {
-    ShowRecordForm(Frm_Sale, Frm_SaleDetail, focusId);
+void ShowSaleForm() {
+    ShowRecordForm(Frm_Sale, Frm_SaleDetail);
+}
+
+void ShowSaleRecord(qint64 id) {
+    ShowRecordForm(Frm_Sale, Frm_SaleDetail, id);
 }

@@ -3,5 +3,6 @@
 #include <QtGlobal>
 
 // Opens the sale listings: the list of the last ten days' unsold listings, with its detail window.
-// With a record's key: the list of that record's day in every state, on the record, its detail open.
-void ShowSaleForm(qint64 focusId = 0);
+void ShowSaleForm();
+// The same opened on one record (its key): the list of its day in every state, its detail open.
+void ShowSaleRecord(qint64 id);

@@ -16,16 +16,16 @@ namespace {
 void openRecord(int family, qint64 id) {
     switch (family) {
     case 1:
-        ShowLeaseForm(id);
+        ShowLeaseRecord(id);
         break;
     case 2:
-        ShowSaleForm(id);
+        ShowSaleRecord(id);
         break;
     case 3:
-        ShowRentForm(id);
+        ShowRentRecord(id);
         break;
     case 4:
-        ShowPurchaseForm(id);
+        ShowPurchaseRecord(id);
         break;
     default:
         break;

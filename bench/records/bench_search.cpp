@@ -280,6 +280,7 @@ void run(const QString& engine, int perTable, int scans) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
     const int perTable = argc > 1 ? atoi(argv[1]) : 100000;
     const int scans = argc > 2 ? atoi(argv[2]) : 20;
