@@ -11,13 +11,15 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-// The script of the first release: 用户口令 20 characters wide and no schema version.
+// The script of the first release: 用户口令 20 characters wide, no search index, no schema version.
 QString firstReleaseScript(const QString& script) {
     QString old = script;
+    old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_检索表 \\([^;]*;")));
     old.replace(
         QStringLiteral(
             "用户口令 VARCHAR(128) CHECK (typeof(用户口令) IN ('text', 'null') AND length(用户口令) <= 128)"),
@@ -234,8 +236,11 @@ private slots:
         FreeQuery q(c);
         q.setSql(QStringLiteral("select count(*) from S_新表"));
         QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        // The index the program filled went back too.
+        q.setSql(QStringLiteral("select count(*) from S_检索表"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
         // And the real upgrade still runs afterwards.
-        QCOMPARE(SchemaUpgrade::run(c, LintaraSchema::steps()), 1);
+        QCOMPARE(SchemaUpgrade::run(c, LintaraSchema::steps()), int(LintaraSchema::steps().size()));
         QCOMPARE(users(c), before);
     }
 };
