@@ -67,7 +67,8 @@ TFrm_Search::TFrm_Search(Opener opener, Searcher searcher, QWidget* parent)
     TvResults->setAlternatingRowColors(true);
     TvResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     TvResults->setToolTip(QStringLiteral("回车或双击打开记录"));
-    const int widths[] = {150, 60, 300, 90, 220, 90, 130, 100, 80};
+    TvResults->setStyleSheet(QStringLiteral("QTreeWidget::item { padding: 3px 0px; }"));
+    const int widths[] = {150, 70, 290, 90, 190, 80, 130, 100, 70};
     for (int c = 0; c < int(std::size(widths)); ++c)
         TvResults->setColumnWidth(c, widths[c]);
     outer->addWidget(TvResults, 1);

@@ -27,7 +27,7 @@ struct SearchHit {
 class RecordSearch {
 public:
     // Most records listed per family; a family with more is reported as cut.
-    static constexpr int Limit = 200;
+    static constexpr int Limit = 100;
 
     struct Result {
         QList<SearchHit> hits; // by family (lease, sale, rent, purchase), newest first in each
