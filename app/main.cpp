@@ -21,6 +21,7 @@
 #include "ShowRentForm.h"
 #include "ShowResults.h"
 #include "ShowSaleForm.h"
+#include "ShowSearchForm.h"
 #include "TFrm_AuditLog.h"
 #include "TFrm_ComPany.h"
 #include "TFrm_dict.h"
@@ -60,6 +61,7 @@ PageActions programActions() {
     a.showStockReport = [] { ShowReportForm(TFrm_Report::Kind::Stock); };
     a.showCommissionReport = [] { ShowReportForm(TFrm_Report::Kind::Commission); };
     a.alarmCheck = [] { AlarmCheck(mainForm); };
+    a.search = [](const QString& text) { ShowSearchForm(text); };
     return a;
 }
 

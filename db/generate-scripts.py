@@ -3,6 +3,8 @@
 import sys
 A='auto'; I='int'; M='money'; D='date'; B='bool'
 def T(n): return ('text', n)
+# A word of the search index: compared code by code on every engine, so a range finds its starts.
+def W(n): return ('word', n)
 common_house = [('收件号',T(10)),('房屋地址',T(100)),('建筑面积',I),('房型',T(20)),('朝向',T(20)),('楼层',I)]
 lease = [('ID',A)] + common_house + [('租金',M),('区域',T(20)),('竣工日期',D),('产权证号',T(50)),('房屋设施',T(200)),
  ('装修情况',T(100)),('交通情况',T(100)),('周围环境',T(200)),('联系人',T(50)),('联系电话一',T(40)),('联系电话二',T(40)),
@@ -34,7 +36,13 @@ tables = [
  # The change log: one row per record a batch wrote, in the batch's transaction. 操作时间 is the
  # workstation's local time as "yyyy-MM-dd hh:mm:ss", so it sorts and compares alike on every engine.
  ('S_操作日志', audit, []),
+ # The index of the one search: every ending of a record's searched texts -> family and record.
+ ('S_检索表', [('检索词',W(8)),('类别',I),('记录ID',I)], ['类别','检索词','记录ID']),
 ]
+# Tables whose key columns are only required, without a primary key.
+no_primary_key = {'S_字典'}
+# The search index is its key alone: on the file it is kept as the key's tree only.
+without_rowid = {'S_检索表'}
 assert len(lease)==36 and len(sale)==35 and len(demand('x'))==20
 indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出租表_跟踪报警日期','H_出租表','跟踪报警日期'),
  ('IX_出售表_编辑日期','H_出售表','编辑日期'),('IX_求租表_编辑日期','H_求租表','编辑日期'),
@@ -96,7 +104,8 @@ def sqlite():
             if k == A:
                 lines.append(f'    {c} INTEGER PRIMARY KEY AUTOINCREMENT')
             elif k == I:
-                lines.append(f"    {c} INTEGER CHECK (typeof({c}) IN ('integer', 'null'))")
+                nn = ' NOT NULL' if c in pk else ''
+                lines.append(f"    {c} INTEGER{nn} CHECK (typeof({c}) IN ('integer', 'null'))")
             elif k == M:
                 lines.append(f"    {c} DECIMAL(19,4) CHECK (typeof({c}) IN ('integer', 'real', 'null'))")
             elif k == D:
@@ -106,9 +115,10 @@ def sqlite():
             else:
                 nn = ' NOT NULL' if c in pk else ''
                 lines.append(f"    {c} VARCHAR({k[1]}){nn} CHECK (typeof({c}) IN ('text', 'null') AND length({c}) <= {k[1]})")
-        if pk and name != 'S_字典':
+        if pk and name not in no_primary_key:
             lines.append(f'    PRIMARY KEY ({", ".join(pk)})')
-        out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + '\n);\n')
+        tail = ' WITHOUT ROWID' if name in without_rowid else ''
+        out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + f'\n){tail};\n')
     for ix, t, c in indexes:
         out.append(f'CREATE INDEX {ix} ON {t} ({c});')
     out += key_indexes(False)
@@ -129,7 +139,11 @@ def server(pg):
             if k == A:
                 lines.append(f'    {c} serial PRIMARY KEY' if pg else f'    {c} int IDENTITY(1,1) PRIMARY KEY')
             elif k == I:
-                lines.append(f'    {c} integer' if pg else f'    {c} int')
+                nn = ' NOT NULL' if c in pk else ''
+                lines.append(f'    {c} integer{nn}' if pg else f'    {c} int{nn}')
+            elif k[0] == 'word':
+                lines.append(f'    {c} varchar({k[1]}) COLLATE "C" NOT NULL' if pg
+                             else f'    {c} nvarchar({k[1]}) COLLATE Latin1_General_100_BIN2 NOT NULL')
             elif k == M:
                 lines.append(f'    {c} numeric(19,4)' if pg else f'    {c} money')
             elif k == D:
@@ -139,7 +153,7 @@ def server(pg):
             else:
                 nn = ' NOT NULL' if c in pk else ''
                 lines.append(f'    {c} varchar({k[1]}){nn}' if pg else f'    {c} nvarchar({k[1]}){nn}')
-        if pk and name != 'S_字典':
+        if pk and name not in no_primary_key:
             lines.append(f'    PRIMARY KEY ({", ".join(pk)})')
         out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + '\n);\n')
     for ix, t, c in indexes:

@@ -175,6 +175,13 @@ CREATE TABLE S_操作日志 (
     变更内容 nvarchar(4000)
 );
 
+CREATE TABLE S_检索表 (
+    检索词 nvarchar(8) COLLATE Latin1_General_100_BIN2 NOT NULL,
+    类别 int NOT NULL,
+    记录ID int NOT NULL,
+    PRIMARY KEY (类别, 检索词, 记录ID)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);

@@ -23,7 +23,7 @@ void open(List*& list, Detail*& detail, const RecordFamily& family, const QVaria
             parent, QStringLiteral("“%1”窗口已经打开，请先关闭它再查看这条记录!").arg(family.listCaption));
         return;
     }
-    ShowRecordForm(list, detail, key);
+    ShowRecordForm(list, detail, key.toLongLong());
 }
 } // namespace
 

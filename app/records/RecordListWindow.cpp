@@ -6,6 +6,7 @@
 #include "BillNumbers.h"
 #include "DateText.h"
 #include "ErrorGuard.h"
+#include "FamilyWatchers.h"
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
@@ -37,6 +38,7 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
     QryData->setSql(family.baseSql);
     QryData->setTableName(family.table);
     QryData->setKeyField(family.keyField);
+    FamilyWatchers::attach(family, *QryData);
     buildFilterBoxes();
     layoutGrid();
 
@@ -142,37 +144,52 @@ void RecordListWindow::ShowWith(RecordDetailWindow* detail) {
     ModalSeam::exec(this);
 }
 
-void RecordListWindow::ShowFocused(RecordDetailWindow* detail, const QVariant& key) {
+void RecordListWindow::ShowAt(RecordDetailWindow* detail, qint64 id) {
     setDetailWindow(detail);
     SetOpeningRange();
-    FreeQuery& q = UserDM->QryFree;
-    q.close();
-    q.setSql(QStringLiteral("Select %1 from %2 where %3 = :Key")
-                 .arg(m_family.dateColumn, m_family.table, m_family.keyField));
-    q.setParam(QStringLiteral("Key"), key);
-    q.open();
-    if (!q.isEmpty() && !q.text(m_family.dateColumn).isEmpty()) {
-        Dtp1->setText(q.text(m_family.dateColumn));
-        Dtp2->setText(q.text(m_family.dateColumn));
+    if (!QueryRecord(id)) {
+        MessageBoxService::inform(this, QStringLiteral("该记录已不存在，可能已被删除。"));
+        return;
     }
-    q.close();
-    // Every state: the box whose query binds none (全部).
-    for (const RecordFamily::StateFilter& f : m_family.filters)
-        if (!f.bindsState)
-            m_boxes.value(f.box)->setChecked(true);
-    BtQueryClick();
-    m_detailOnShow = dxDBGrid1->locate(key);
     FillPickLists();
+    QTimer::singleShot(0, this, ErrorGuard::wrap(this, [this] {
+                           if (isVisible() && m_detail && !QryData->isEmpty())
+                               dxDBGrid1DblClick();
+                       }));
     ModalSeam::exec(this);
 }
 
-void RecordListWindow::showEvent(QShowEvent* event) {
-    Ttemplet::showEvent(event);
-    if (!m_detailOnShow)
-        return;
-    m_detailOnShow = false;
-    // Once the list stands, the detail goes over it.
-    QTimer::singleShot(0, this, ErrorGuard::wrap(this, [this] { dxDBGrid1DblClick(); }));
+bool RecordListWindow::QueryRecord(qint64 id) {
+    FreeQuery q(UserDM->ADOConnection1);
+    q.setSql(QStringLiteral("Select %1 from %2 where %3=:Id")
+                 .arg(m_family.dateColumn, m_family.table, m_family.keyField));
+    q.setParam(QStringLiteral("Id"), id);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    const QDate day = q.value(0).toDate();
+    if (day.isValid()) {
+        Dtp1->setText(DateText::format(day));
+        Dtp2->setText(DateText::format(day));
+        for (const RecordFamily::StateFilter& f : m_family.filters)
+            if (!f.bindsState)
+                m_boxes.value(f.box)->setChecked(true);
+        BtQueryClick();
+    } else {
+        QryData->close();
+        QryData->setSql(m_family.baseSql + QStringLiteral(" where %1=:Id").arg(m_family.keyField));
+        QryData->clearParams();
+        QryData->setParam(QStringLiteral("Id"), id);
+        QryData->open();
+    }
+    const int key = QryData->columnIndex(m_family.keyField);
+    for (int r = 0; r < QryData->recordCount(); ++r) {
+        if (QryData->valueAt(r, key).toLongLong() == id) {
+            QryData->setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
 }
 
 void RecordListWindow::BtQueryClick() {

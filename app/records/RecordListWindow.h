@@ -40,13 +40,16 @@ public:
     // The opening routine's part after creating the windows: the detail on this list, the first
     // list, the pick lists, then this window modally.
     void ShowWith(RecordDetailWindow* detail);
-    // The same for one record (found elsewhere, e.g. by 配对): the list of its day in every state,
-    // focused on it, with its detail window opened over the list.
-    void ShowFocused(RecordDetailWindow* detail, const QVariant& key);
+    // The same opened for one record (the search): the list of the day it was registered in every
+    // state, positioned on it, and its detail window opened over the list at once. A record
+    // without a registration day is listed alone.
+    void ShowAt(RecordDetailWindow* detail, qint64 id);
+    // Lists the day of record id in every state and makes it the current row; false when the
+    // record is not there (deleted meanwhile).
+    bool QueryRecord(qint64 id);
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     // The percent the detail's label shows and the list's bill prints.
     QString percentText() const;
 
@@ -57,5 +60,4 @@ private:
     const RecordFamily& m_family;
     RecordDetailWindow* m_detail = nullptr;
     QHash<QString, QCheckBox*> m_boxes;
-    bool m_detailOnShow = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QVariant>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -8,9 +8,10 @@
 // window, then the detail window, and points the family's window instances at them; lists the
 // opening range, fills the pick lists and shows the list modally. When it closes, or an error
 // leaves the routine, the detail window is freed first, then the list, and the instances are
-// forgotten. With a key: the list of that record's day, focused on it, its detail over the list.
+// forgotten. With a record's key (focusId > 0) the list opens on that record instead, its detail
+// window over it.
 template <class List, class Detail>
-void ShowRecordForm(List*& listInstance, Detail*& detailInstance, const QVariant& key = QVariant()) {
+void ShowRecordForm(List*& listInstance, Detail*& detailInstance, qint64 focusId = 0) {
     auto list = std::make_unique<List>();
     auto detail = std::make_unique<Detail>();
     listInstance = list.get();
@@ -27,8 +28,8 @@ void ShowRecordForm(List*& listInstance, Detail*& detailInstance, const QVariant
         std::unique_ptr<Detail>& detail;
         ~DetailFirst() { detail.reset(); }
     } detailFirst{detail};
-    if (key.isValid())
-        list->ShowFocused(detail.get(), key);
+    if (focusId > 0)
+        list->ShowAt(detail.get(), focusId);
     else
         list->ShowWith(detail.get());
 }

@@ -1,6 +1,7 @@
 #include "LintaraSchema.h"
 
 #include "CompareKeys.h"
+#include "SearchIndex.h"
 #include "SqlDialect.h"
 
 #include <QRegularExpression>
@@ -51,6 +52,37 @@ SchemaStep widenPasswords() {
     };
     s.postgreSql = {QStringLiteral("ALTER TABLE S_用户表 ALTER COLUMN 用户口令 TYPE varchar(128)")};
     s.sqlServer = {QStringLiteral("ALTER TABLE S_用户表 ALTER COLUMN 用户口令 nvarchar(128) NULL")};
+    return s;
+}
+
+// 2: S_检索表, the index of the one search over the record families, filled from the records the
+// database already holds. Like every step it may run again after a server restore of an older
+// backup (the table is there, emptied); the fill starts from an empty table.
+SchemaStep searchIndex() {
+    SchemaStep s;
+    s.version = 2;
+    s.sqlCipher = {QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS S_检索表 (\n"
+        "    检索词 VARCHAR(8) NOT NULL CHECK (typeof(检索词) IN ('text', 'null') AND length(检索词) <= 8),\n"
+        "    类别 INTEGER NOT NULL CHECK (typeof(类别) IN ('integer', 'null')),\n"
+        "    记录ID INTEGER NOT NULL CHECK (typeof(记录ID) IN ('integer', 'null')),\n"
+        "    PRIMARY KEY (类别, 检索词, 记录ID)\n"
+        ") WITHOUT ROWID")};
+    // The words are compared character code by character code, so that a range finds every word
+    // starting with the same characters whatever the server's language settings.
+    s.postgreSql = {QStringLiteral("CREATE TABLE IF NOT EXISTS S_检索表 (\n"
+                                   "    检索词 varchar(8) COLLATE \"C\" NOT NULL,\n"
+                                   "    类别 integer NOT NULL,\n"
+                                   "    记录ID integer NOT NULL,\n"
+                                   "    PRIMARY KEY (类别, 检索词, 记录ID)\n"
+                                   ")")};
+    s.sqlServer = {QStringLiteral("IF OBJECT_ID(N'S_检索表', N'U') IS NULL CREATE TABLE S_检索表 (\n"
+                                  "    检索词 nvarchar(8) COLLATE Latin1_General_100_BIN2 NOT NULL,\n"
+                                  "    类别 int NOT NULL,\n"
+                                  "    记录ID int NOT NULL,\n"
+                                  "    PRIMARY KEY (类别, 检索词, 记录ID)\n"
+                                  ")")};
+    s.program = &SearchIndex::fill;
     return s;
 }
 
@@ -148,8 +180,8 @@ SchemaStep dealIndexes() {
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
-    static const std::vector<SchemaStep> list{widenPasswords(), addChangeLog(), matchingAndDuplicates(),
-                                              dealIndexes()};
+    static const std::vector<SchemaStep> list{widenPasswords(), searchIndex(), addChangeLog(),
+                                              matchingAndDuplicates(), dealIndexes()};
     return list;
 }
 

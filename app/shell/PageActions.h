@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 // The opening routines the main window and its function pages call. main.cpp fills in what the
@@ -27,6 +29,8 @@ struct PageActions {
     Opener showCommissionReport;
     // The follow-up reminder check run whenever the main window becomes active.
     Opener alarmCheck;
+    // The one search over every record family, with the text typed into the main window's box.
+    std::function<void(const QString&)> search;
 
     static void run(const Opener& opener) {
         if (opener)

@@ -22,11 +22,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMessageBox>
 #include <QPainter>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -148,8 +151,10 @@ TmainForm::TmainForm(const PageActions& actions, QWidget* parent) : QMainWindow(
     Image5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* headerLayout = new QHBoxLayout(Panel1);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->addWidget(Image5);
+    headerLayout->addWidget(Image5, 1);
     Image5->setMinimumWidth(1);
+    headerLayout->addWidget(buildSearchBox(), 0, Qt::AlignVCenter);
+    headerLayout->addSpacing(18);
     outer->addWidget(Panel1);
 
     auto* body = new QHBoxLayout;
@@ -163,6 +168,55 @@ TmainForm::TmainForm(const PageActions& actions, QWidget* parent) : QMainWindow(
     StatusBar1 = new PanelStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(StatusBar1);
+}
+
+QWidget* TmainForm::buildSearchBox() {
+    auto* box = new QWidget(Panel1);
+    box->setObjectName(QStringLiteral("PnlSearch"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    LBSearch = new QLabel(QStringLiteral("查找："), box);
+    LBSearch->setObjectName(QStringLiteral("LBSearch"));
+    LBSearch->setFont(ProgramLook::song(14));
+    ink(LBSearch, Qt::white);
+    EdtSearch = new QLineEdit(box);
+    EdtSearch->setObjectName(QStringLiteral("EdtSearch"));
+    EdtSearch->setAccessibleName(QStringLiteral("查找"));
+    EdtSearch->setPlaceholderText(QStringLiteral("收件号、电话、姓名或地址 (Ctrl+F)"));
+    EdtSearch->setFont(ProgramLook::song(14));
+    EdtSearch->setFixedWidth(280);
+    EdtSearch->setMaxLength(100);
+    EdtSearch->setClearButtonEnabled(true);
+    LBSearch->setBuddy(EdtSearch);
+    BtSearch = new QToolButton(box);
+    BtSearch->setObjectName(QStringLiteral("BtSearch"));
+    BtSearch->setText(QStringLiteral("查找"));
+    BtSearch->setAccessibleName(QStringLiteral("查找"));
+    BtSearch->setFont(ProgramLook::song(14));
+    BtSearch->setMinimumWidth(60);
+    row->addWidget(LBSearch);
+    row->addWidget(EdtSearch);
+    row->addWidget(BtSearch);
+    connect(EdtSearch, &QLineEdit::returnPressed, this, ErrorGuard::wrap(this, [this] { BtSearchClick(); }));
+    connect(BtSearch, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { BtSearchClick(); }));
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setObjectName(QStringLiteral("SearchShortcut"));
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, &TmainForm::FocusSearch);
+    return box;
+}
+
+void TmainForm::BtSearchClick() {
+    const QString text = EdtSearch->text().trimmed();
+    if (text.isEmpty() || !m_actions.search)
+        return;
+    m_actions.search(text);
+}
+
+void TmainForm::FocusSearch() {
+    EdtSearch->setFocus(Qt::ShortcutFocusReason);
+    EdtSearch->selectAll();
 }
 
 QWidget* TmainForm::buildColumn() {

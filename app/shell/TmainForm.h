@@ -7,6 +7,8 @@
 class PanelStatusBar;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QToolButton;
 class TsyssdForm;
 
 // The frame the clerk works in after logging in: the header strip, the left column with the
@@ -46,6 +48,10 @@ public:
     QLabel* Image1 = nullptr;
     QLabel* Image8 = nullptr;
     QWidget* PnlFunction = nullptr;
+    // The one search over every record family, at the right of the header; Ctrl+F reaches it.
+    QLabel* LBSearch = nullptr;
+    QLineEdit* EdtSearch = nullptr;
+    QToolButton* BtSearch = nullptr;
 
     // The lock window shown by "注 销"; returning from it runs FormShow again.
     void setLockWindow(TsyssdForm* lock);
@@ -74,6 +80,10 @@ public:
     void LBExitClick();
     void LBConfigMouseMove(QLabel* label);
     void ImgAfreshMouseMove();
+    // Enter in the box or 查找: searches for the text typed (nothing for an empty box).
+    void BtSearchClick();
+    // Ctrl+F: the box takes the focus with its text selected.
+    void FocusSearch();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +93,7 @@ protected:
 private:
     QWidget* buildColumn();
     QWidget* buildFunctionArea();
+    QWidget* buildSearchBox();
     void selectTab(QLabel* tab, QWidget* page);
     void hoverTab(QLabel* label);
     template <class Page> Page* page() const;

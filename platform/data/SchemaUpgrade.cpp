@@ -85,6 +85,9 @@ int SchemaUpgrade::run(DatabaseConnection& connection, const std::vector<SchemaS
                 q.setSql(sql);
                 q.execute();
             }
+            q.close();
+            if (step.program)
+                step.program(connection);
             reached = step.version;
             ++applied;
         }

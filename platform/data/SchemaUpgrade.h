@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class DatabaseConnection;
@@ -16,6 +17,9 @@ struct SchemaStep {
     QStringList sqlCipher;
     QStringList postgreSql;
     QStringList sqlServer;
+    // Work the statements cannot say (rows computed by the program), run after them in the same
+    // transaction; may be empty.
+    std::function<void(DatabaseConnection&)> program;
 
     const QStringList& statements(SqlEngine engine) const;
 };

@@ -19,17 +19,18 @@
 #include <functional>
 
 namespace {
-// A script without the change log (schema step 3).
+// A script without the search index and the change log (schema steps 2 and 3).
 QString withoutChangeLog(const QString& script) {
     QString old = script;
     old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_操作日志 \\(.*?\\n\\);\\n"),
                                   QRegularExpression::DotMatchesEverythingOption));
     old.remove(QRegularExpression(QStringLiteral("CREATE INDEX IX_操作日志_操作时间[^\\n]*\\n")));
-    Q_ASSERT(!old.contains(QStringLiteral("S_操作日志")));
+    old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_检索表 \\([^;]*;")));
+    Q_ASSERT(!old.contains(QStringLiteral("S_操作日志")) && !old.contains(QStringLiteral("S_检索表")));
     return old;
 }
 
-// The script of schema version 1: passwords widened, no change log.
+// The script of schema version 1: passwords widened, no search index, no change log.
 QString versionOneScript(const QString& script) {
     QString old = withoutChangeLog(script);
     old.replace(QRegularExpression(QStringLiteral("'SchemaVersion', '\\d+'")),
@@ -38,7 +39,8 @@ QString versionOneScript(const QString& script) {
     return old;
 }
 
-// The script of the first release: 用户口令 20 characters wide, no schema version, no deal indexes.
+// The script of the first release: 用户口令 20 characters wide, no schema version, no later tables or
+// indexes.
 QString firstReleaseScript(const QString& script) {
     QString old = withoutChangeLog(script);
     old.replace(
@@ -410,6 +412,9 @@ private slots:
         QVERIFY(!acceptsPassword(c, QString(21, u'x')));
         FreeQuery q(c);
         q.setSql(QStringLiteral("select count(*) from S_新表"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        // The index the program filled went back too.
+        q.setSql(QStringLiteral("select count(*) from S_检索表"));
         QVERIFY_THROWS_EXCEPTION(DbError, q.open());
         // And the real upgrade still runs afterwards.
         QCOMPARE(SchemaUpgrade::run(c, LintaraSchema::steps()), int(LintaraSchema::steps().size()));

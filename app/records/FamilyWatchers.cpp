@@ -1,0 +1,10 @@
+#include "FamilyWatchers.h"
+
+#include "BatchDataSet.h"
+#include "RecordFamily.h"
+#include "SearchIndex.h"
+
+void FamilyWatchers::attach(const RecordFamily& family, BatchDataSet& data) {
+    if (SearchIndex::family(family.table))
+        data.addChangeWatcher(&SearchIndex::watch);
+}

@@ -1,0 +1,298 @@
+// The one search over the four record families at 100,000 records each, on the SQLCipher file and
+// on PostgreSQL: building the index of an existing database (its first opening), then 100 searches
+// each by 4 digits of a phone, by 2 characters of an address and by bill number (median and
+// slowest), against a plain LIKE scan of the same tables by the sqlcipher command line and psql.
+//   bench_search [records per table = 100000] [LIKE scans per kind = 20]
+// PostgreSQL is measured when LINTARA_PG_PORT names a running test server.
+#include "DatabaseConnection.h"
+#include "DateText.h"
+#include "DbError.h"
+#include "FreeQuery.h"
+#include "LintaraSchema.h"
+#include "RecordSearch.h"
+#include "ScratchDatabase.h"
+#include "SearchIndex.h"
+#include "SqlDialect.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char* Streets[] = {"文三路", "文二路", "学院路",   "教工路",   "莫干山路", "湖墅南路", "庆春路",
+                         "解放路", "延安路", "凤起路",   "体育场路", "天目山路", "古墩路",   "紫金港路",
+                         "秋涛路", "望江路", "江南大道", "滨盛路",   "长河路",   "西兴路",   "市心路",
+                         "金城路", "人民路", "北山街",   "南山路",   "曙光路",   "保俶路",   "环城北路",
+                         "中河路", "建国路", "钱江路",   "新业路"};
+const char* Districts[] = {"西湖区", "上城区", "拱墅区", "滨江区", "萧山区", "余杭区", "临平区", "钱塘区"};
+const char* Surnames =
+    "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈";
+const char* Given = "伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红建国志文斌波辉鹏宇浩然晨欣怡";
+
+struct Sample {
+    QString phone;
+    QString address;
+    QString bill;
+};
+
+QString pick(QRandomGenerator& r, const char* chars) {
+    const QString all = QString::fromUtf8(chars);
+    return all.mid(int(r.bounded(all.size())), 1);
+}
+
+QString name(QRandomGenerator& r) {
+    return pick(r, Surnames) + pick(r, Given) + (r.bounded(3) ? pick(r, Given) : QString());
+}
+
+QString mobile(QRandomGenerator& r) {
+    static const char* heads[] = {"138", "139", "135", "136", "137", "150",
+                                  "151", "158", "159", "186", "187", "188"};
+    QString s = QString::fromLatin1(heads[r.bounded(12)]);
+    for (int i = 0; i < 8; ++i)
+        s += QChar(u'0' + r.bounded(10));
+    return s;
+}
+
+// Rows of one table written many to a statement.
+void insertRecords(DatabaseConnection& c, const QString& table, int family, int count, qint64 firstBill,
+                   QRandomGenerator& r, std::vector<Sample>& samples) {
+    const bool listing = family <= 2;
+    QStringList columns{QStringLiteral("收件号"), QStringLiteral("房屋地址"),   QStringLiteral("建筑面积"),
+                        QStringLiteral("联系人"), QStringLiteral("联系电话一"), QStringLiteral("联系电话二"),
+                        QStringLiteral("编辑人"), QStringLiteral("编辑日期")};
+    if (listing)
+        columns << QStringLiteral("状态位")
+                << (family == 1 ? QStringLiteral("承租人姓名") : QStringLiteral("购买人姓名"))
+                << (family == 1 ? QStringLiteral("承租人联系电话") : QStringLiteral("购买人联系电话"));
+    constexpr int Rows = 50;
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString one = QStringLiteral("(") + marks.join(u',') + QStringLiteral(")");
+    QStringList all;
+    for (int i = 0; i < Rows; ++i)
+        all << one;
+    QSqlQuery q(c.database());
+    if (!q.prepare(QStringLiteral("insert into %1 (%2) values %3")
+                       .arg(table, columns.join(QStringLiteral(", ")), all.join(u','))))
+        throw DbError::fromSqlError(q.lastError());
+    const QDate today = QDate::currentDate();
+    int bound = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString bill = QString::number(firstBill + i).rightJustified(8, u'0');
+        const QString address = QString::fromUtf8(Districts[r.bounded(8)]) +
+                                QString::fromUtf8(Streets[r.bounded(32)]) +
+                                QStringLiteral("%1号%2幢%3单元%4室")
+                                    .arg(r.bounded(1, 400))
+                                    .arg(r.bounded(1, 30))
+                                    .arg(r.bounded(1, 6))
+                                    .arg(r.bounded(1, 30) * 100 + r.bounded(1, 5));
+        const QString phone = mobile(r);
+        QVariantList v{bill,
+                       address,
+                       int(r.bounded(30, 200)),
+                       name(r),
+                       phone,
+                       r.bounded(5) == 0 ? QStringLiteral("0571-8%1").arg(r.bounded(1000000, 9999999))
+                                         : QString(),
+                       name(r),
+                       c.dialect().dateValue(today.addDays(-int(r.bounded(5 * 365))))};
+        if (listing) {
+            const bool dealt = r.bounded(10) < 3;
+            v << (dealt ? (family == 1 ? QStringLiteral("已出租") : QStringLiteral("已出售"))
+                        : (family == 1 ? QStringLiteral("未出租") : QStringLiteral("未出售")))
+              << (dealt ? name(r) : QString()) << (dealt ? mobile(r) : QString());
+        }
+        for (const QVariant& value : v)
+            q.bindValue(bound++, value);
+        if (r.bounded(count / 100 + 1) == 0)
+            samples.push_back({phone, address, bill});
+        if (bound == Rows * columns.size()) {
+            if (!q.exec())
+                throw DbError::fromSqlError(q.lastError());
+            bound = 0;
+        }
+    }
+    if (bound != 0)
+        throw DbError("records per table must be a multiple of 50");
+}
+
+QString part(QRandomGenerator& r, const QString& text, int length) {
+    for (;;) {
+        const int at = int(r.bounded(text.size() - length + 1));
+        const QString s = text.mid(at, length);
+        if (SearchIndex::normalize(s).size() == length)
+            return s;
+    }
+}
+
+struct Figures {
+    double median = 0;
+    double slowest = 0;
+    double hits = 0;
+};
+
+Figures figures(std::vector<double> times, double hits) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back(), hits / double(times.size())};
+}
+
+// The scan a database without the index would make for one query: every searched column of the
+// four tables with LIKE '%text%' (the bill number from its start).
+QString likeScan(const QString& text) {
+    QStringList parts;
+    for (const SearchIndex::Family& f : SearchIndex::families()) {
+        QStringList conditions{QStringLiteral("收件号 like '%1%'").arg(text)};
+        for (const QString& c : f.columns)
+            conditions << QStringLiteral("%1 like '%%2%'").arg(c, text);
+        parts << QStringLiteral("select ID from %1 where %2")
+                     .arg(f.table, conditions.join(QStringLiteral(" or ")));
+    }
+    return QStringLiteral("select count(*) from (%1) x;").arg(parts.join(QStringLiteral(" union all ")));
+}
+
+// Runs the scans in one command-line session and reads the times it prints for each.
+Figures cliScans(const QString& program, const QStringList& args, const QString& timing,
+                 const QString& pattern, const QStringList& queries) {
+    QString script = timing + u'\n';
+    for (const QString& q : queries)
+        script += likeScan(q) + u'\n';
+    QProcess p;
+    p.start(program, args);
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    std::vector<double> times;
+    const QRegularExpression re(pattern);
+    for (auto it = re.globalMatch(out); it.hasNext();)
+        times.push_back(it.next().captured(1).toDouble() * (program == QLatin1String("psql") ? 1 : 1000));
+    if (times.empty()) {
+        std::printf("%s printed no times: %s %s\n", qPrintable(program), qPrintable(out.left(300)),
+                    qPrintable(QString::fromUtf8(p.readAllStandardError()).left(300)));
+        return {};
+    }
+    return figures(times, 0);
+}
+
+void run(const QString& engine, int perTable, int scans) {
+    ScratchDatabase db(engine);
+    DatabaseConnection c(QStringLiteral("bench_") + engine);
+    c.open(db.settings());
+    QRandomGenerator r(20261211);
+    std::vector<Sample> samples;
+    QElapsedTimer t;
+    t.start();
+    c.begin();
+    qint64 bills[] = {1, 1, 1, perTable + 1};
+    for (const SearchIndex::Family& f : SearchIndex::families())
+        insertRecords(c, f.table, f.code, perTable, bills[f.code - 1], r, samples);
+    c.commit();
+    std::printf("\n== %s: %d records in each of the four tables (written in %.1f s)\n", qPrintable(engine),
+                perTable, t.nsecsElapsed() / 1e9);
+
+    // The database as an older program left it: the records without their index, which its
+    // schema step then builds on the first opening.
+    FreeQuery q(c);
+    q.setSql(QStringLiteral("DROP TABLE S_检索表"));
+    q.execute();
+    const SchemaStep& step = LintaraSchema::steps().back();
+    t.restart();
+    c.begin();
+    for (const QString& sql : step.statements(c.engine())) {
+        q.setSql(sql);
+        q.execute();
+    }
+    step.program(c);
+    c.commit();
+    const double buildS = t.nsecsElapsed() / 1e9;
+    q.setSql(QStringLiteral("select count(*) from S_检索表"));
+    q.open();
+    std::printf("index built on first opening   %.1f s (%lld rows)", buildS, q.value(0).toLongLong());
+    if (engine == QLatin1String("sqlcipher"))
+        std::printf(", file %.0f MB", QFileInfo(db.settings().filePath).size() / 1e6);
+    std::printf("\n");
+
+    QRandomGenerator pickR(7);
+    QStringList phones, addresses, billNos;
+    for (int i = 0; i < 100; ++i) {
+        const Sample& s = samples[pickR.bounded(quint32(samples.size()))];
+        phones << part(pickR, s.phone, 4);
+        addresses << part(pickR, s.address, 2);
+        billNos << samples[pickR.bounded(quint32(samples.size()))].bill;
+    }
+    struct Kind {
+        const char* label;
+        const QStringList* queries;
+    };
+    const Kind kinds[] = {{"4 digits of a phone", &phones},
+                          {"2 characters of an address", &addresses},
+                          {"bill number", &billNos}};
+    for (const Kind& k : kinds) {
+        std::vector<double> times;
+        double hits = 0;
+        for (const QString& text : *k.queries) {
+            t.restart();
+            const RecordSearch::Result result = RecordSearch::find(c, text);
+            times.push_back(t.nsecsElapsed() / 1e6);
+            hits += result.hits.size();
+        }
+        const Figures f = figures(times, hits);
+        std::printf("search, %-27s median %6.2f ms, slowest %6.2f ms (%.0f records listed on average)\n",
+                    k.label, f.median, f.slowest, f.hits);
+    }
+
+    for (const Kind& k : kinds) {
+        const QStringList queries = k.queries->mid(0, scans);
+        Figures f;
+        const char* tool = "";
+        if (engine == QLatin1String("sqlcipher")) {
+            tool = "sqlcipher CLI";
+            f = cliScans(QStringLiteral("sqlcipher"), {db.settings().filePath},
+                         QStringLiteral("PRAGMA key='%1';\n.timer on").arg(db.settings().key),
+                         QStringLiteral("Run Time: real ([0-9.]+)"), queries);
+        } else {
+            tool = "psql";
+            f = cliScans(QStringLiteral("psql"),
+                         {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"),
+                          db.settings().server, QStringLiteral("-p"), QString::number(db.settings().port),
+                          QStringLiteral("-U"), db.settings().user, QStringLiteral("-d"),
+                          db.settings().database},
+                         QStringLiteral("\\timing on"), QStringLiteral("Time: ([0-9.]+) ms"), queries);
+        }
+        std::printf("LIKE scan (%s), %-27s median %6.1f ms, slowest %6.1f ms (%d scans)\n", tool, k.label,
+                    f.median, f.slowest, int(queries.size()));
+    }
+    c.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
+    const int perTable = argc > 1 ? atoi(argv[1]) : 100000;
+    const int scans = argc > 2 ? atoi(argv[2]) : 20;
+    try {
+        run(QStringLiteral("sqlcipher"), perTable, scans);
+        if (TestSupport::pgAvailable())
+            run(QStringLiteral("postgresql"), perTable, scans);
+        else
+            std::printf("\nPostgreSQL not measured: LINTARA_PG_PORT names no test server\n");
+    } catch (const DbError& e) {
+        std::printf("failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

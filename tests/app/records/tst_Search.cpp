@@ -1,0 +1,367 @@
+#include "BatchDataSet.h"
+#include "DatabaseConnection.h"
+#include "FamilyWatchers.h"
+#include "FreeQuery.h"
+#include "LeaseFamily.h"
+#include "LintaraSchema.h"
+#include "MessageBoxService.h"
+#include "PageActions.h"
+#include "RecordSearch.h"
+#include "RecordsTestBed.h"
+#include "SchemaUpgrade.h"
+#include "SearchIndex.h"
+#include "ShowSearchForm.h"
+#include "TFrm_LeaseDetail.h"
+#include "TFrm_Purchase.h"
+#include "TFrm_Rent.h"
+#include "TFrm_Sale.h"
+#include "TFrm_SaleDetail.h"
+#include "TFrm_Search.h"
+#include "TestSupport.h"
+#include "Tfrm_HouseLease.h"
+#include "TmainForm.h"
+#include "WindowDriver.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <map>
+#include <memory>
+
+// The one search over the four record families, on both engines: what each kind of query finds
+// (and nothing else), records written by another workstation found or gone at once, the index of
+// an older database built when it is opened, and the search box, its results window and the
+// record opened from there.
+class TestSearch : public QObject {
+    Q_OBJECT
+
+private:
+    // The records of the fixture by name, as the search reports them ("family:id").
+    using Fixture = std::map<QString, QString>;
+
+    static QString hitKey(int family, qint64 id) { return QStringLiteral("%1:%2").arg(family).arg(id); }
+
+    // Saves a new record through the family's list window, the way a clerk's save goes.
+    static QString save(RecordListWindow& list, const QVariantMap& values) {
+        if (!list.QryData->isOpen()) {
+            list.SetOpeningRange();
+            list.BtQueryClick();
+        }
+        list.QryData->append();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            list.QryData->setValue(it.key(), it.value());
+        list.QryData->applyBatch();
+        return hitKey(SearchIndex::family(list.family().table)->code,
+                      list.QryData->value(QStringLiteral("ID")).toLongLong());
+    }
+
+    static void setCounters(RecordsTestBed& bed) {
+        FreeQuery q(bed.connection());
+        for (const auto& [type, number] : {std::pair{"A", 1000}, {"B", 2000}, {"E", 3000}}) {
+            q.setSql(QStringLiteral("update S_收件单号 set BillNo=:n where Billtype=:t"));
+            q.setParam(QStringLiteral("n"), number);
+            q.setParam(QStringLiteral("t"), QString::fromLatin1(type));
+            q.execute();
+        }
+    }
+
+    // Five records of the four families, one registered years ago and let since.
+    static Fixture saveFixture(RecordsTestBed& bed) {
+        setCounters(bed);
+        Fixture f;
+        Tfrm_HouseLease lease;
+        f["L1"] = save(lease, {{QStringLiteral("房屋地址"), QStringLiteral("西湖区文三路168号3幢2单元502室")},
+                               {QStringLiteral("联系人"), QStringLiteral("陈建国")},
+                               {QStringLiteral("联系电话一"), QStringLiteral("138-0571-2468")}});
+        f["L2"] = save(lease, {{QStringLiteral("房屋地址"), QStringLiteral("上城区解放路88号")},
+                               {QStringLiteral("联系人"), QStringLiteral("王芳")},
+                               {QStringLiteral("联系电话一"), QStringLiteral("13900001111")},
+                               {QStringLiteral("状态位"), QStringLiteral("已出租")},
+                               {QStringLiteral("承租人姓名"), QStringLiteral("李明")},
+                               {QStringLiteral("承租人联系电话"), QStringLiteral("15811112222")},
+                               {QStringLiteral("编辑日期"), QDate(2019, 3, 5)}});
+        TFrm_Sale sale;
+        f["S1"] = save(sale, {{QStringLiteral("房屋地址"), QStringLiteral("滨江区江南大道1001号")},
+                              {QStringLiteral("联系人"), QStringLiteral("赵敏")},
+                              {QStringLiteral("联系电话一"), QStringLiteral("0571-88776655")},
+                              {QStringLiteral("联系电话二"), QStringLiteral("137 1234 5678")}});
+        TFrm_Rent rent;
+        f["R1"] = save(rent, {{QStringLiteral("房屋地址"), QStringLiteral("文三路附近")},
+                              {QStringLiteral("联系人"), QStringLiteral("孙丽")},
+                              {QStringLiteral("联系电话一"), QStringLiteral("13622223333")}});
+        TFrm_Purchase purchase;
+        f["P1"] = save(purchase, {{QStringLiteral("房屋地址"), QStringLiteral("萧山区人民路")},
+                                  {QStringLiteral("联系人"), QStringLiteral("陈建华")},
+                                  {QStringLiteral("联系电话一"), QStringLiteral("18655556666")}});
+        return f;
+    }
+
+    static QStringList found(DatabaseConnection& c, const QString& query) {
+        QStringList keys;
+        for (const SearchHit& h : RecordSearch::find(c, query).hits)
+            keys << hitKey(h.family, h.id);
+        return keys;
+    }
+
+    static QStringList named(const Fixture& f, const QStringList& names) {
+        QStringList keys;
+        for (const QString& n : names)
+            keys << f.at(n);
+        return keys;
+    }
+
+    static void addEngines() {
+        QTest::addColumn<QString>("engine");
+        for (const QString& e : RecordsTestBed::engines())
+            QTest::newRow(qPrintable(e)) << e;
+    }
+
+private slots:
+    void queries_data() {
+        QTest::addColumn<QStringList>("queries");
+        QTest::addColumn<QStringList>("expected"); // fixture names, in the order listed
+        QTest::newRow("4 digits of a phone, dashes in the number")
+            << QStringList{QStringLiteral("2468")} << QStringList{QStringLiteral("L1")};
+        QTest::newRow("phone typed with its dashes")
+            << QStringList{QStringLiteral("0571-2468"), QStringLiteral("05712468")}
+            << QStringList{"L1", "L1"};
+        QTest::newRow("the second phone") << QStringList{QStringLiteral("5678")} << QStringList{"S1"};
+        QTest::newRow("the tenant's phone and the owner's, one line a record")
+            << QStringList{QStringLiteral("1111")} << QStringList{"L2"};
+        QTest::newRow("whole phone, longer than a word")
+            << QStringList{QStringLiteral("13900001111")} << QStringList{"L2"};
+        QTest::newRow("full-width digits") << QStringList{QStringLiteral("１３８")} << QStringList{"L1"};
+        QTest::newRow("2 characters of an address, two families")
+            << QStringList{QStringLiteral("文三")} << QStringList{"L1", "R1"};
+        QTest::newRow("any part of an address")
+            << QStringList{QStringLiteral("2单元502")} << QStringList{"L1"};
+        QTest::newRow("part of a name in two families")
+            << QStringList{QStringLiteral("陈建")} << QStringList{"L1", "P1"};
+        QTest::newRow("the tenant's name") << QStringList{QStringLiteral("李明")} << QStringList{"L2"};
+        QTest::newRow("one character") << QStringList{QStringLiteral("芳")} << QStringList{"L2"};
+        QTest::newRow("bill numbers of each type")
+            << QStringList{QStringLiteral("00001000"), QStringLiteral("00002000"), QStringLiteral("00003001")}
+            << QStringList{"L1", "S1", "P1"};
+        QTest::newRow("nothing of the kind")
+            << QStringList{QStringLiteral("不存在"), QStringLiteral("99999")} << QStringList{};
+        QTest::newRow("no letters or digits")
+            << QStringList{QStringLiteral("  "), QStringLiteral("--")} << QStringList{};
+    }
+
+    // Each kind of query on each engine: the records holding it, grouped by family, nothing else.
+    void queries() {
+        QFETCH(QStringList, queries);
+        QFETCH(QStringList, expected);
+        for (const QString& engine : RecordsTestBed::engines()) {
+            RecordsTestBed bed(engine);
+            const Fixture f = saveFixture(bed);
+            QStringList all;
+            for (const QString& q : queries)
+                all << found(bed.connection(), q);
+            QCOMPARE(all, named(f, expected));
+        }
+    }
+
+    void otherWorkstation_data() { addEngines(); }
+
+    // What another workstation saves is found at once, what it changes is found by its new texts
+    // only, and what it deletes no more; a record changed by both keeps the texts it now has.
+    void otherWorkstation() {
+        QFETCH(QString, engine);
+        RecordsTestBed bed(engine);
+        Tfrm_HouseLease here;
+        const QString mine = save(here, {{QStringLiteral("房屋地址"), QStringLiteral("拱墅区湖墅南路9号")},
+                                         {QStringLiteral("联系电话一"), QStringLiteral("13511110000")}});
+        {
+            DatabaseConnection other(QStringLiteral("other_workstation"));
+            other.open(bed.settings());
+            BatchDataSet there(other);
+            there.setSql(QStringLiteral("select * from H_出租表"));
+            there.setTableName(QStringLiteral("H_出租表"));
+            there.setKeyField(QStringLiteral("ID"));
+            FamilyWatchers::attach(LeaseFamily::get(), there);
+            there.open();
+            there.append();
+            there.setValue(QStringLiteral("房屋地址"), QStringLiteral("余杭区文一西路"));
+            there.setValue(QStringLiteral("联系电话一"), QStringLiteral("18900002222"));
+            there.setValue(QStringLiteral("收件号"), QStringLiteral("00000077"));
+            there.applyBatch();
+            const QString theirs = hitKey(1, there.value(QStringLiteral("ID")).toLongLong());
+            QCOMPARE(found(bed.connection(), QStringLiteral("文一西")), QStringList{theirs});
+            QCOMPARE(found(bed.connection(), QStringLiteral("00000077")), QStringList{theirs});
+
+            there.edit();
+            there.setValue(QStringLiteral("房屋地址"), QStringLiteral("余杭区五常大道"));
+            there.applyBatch();
+            QCOMPARE(found(bed.connection(), QStringLiteral("文一西")), QStringList{});
+            QCOMPARE(found(bed.connection(), QStringLiteral("五常")), QStringList{theirs});
+            QCOMPARE(found(bed.connection(), QStringLiteral("2222")), QStringList{theirs});
+
+            // The other workstation changes the phone of this workstation's record, then this one
+            // changes its address from what it read before.
+            there.close();
+            there.open();
+            for (int r = 0; r < there.recordCount(); ++r)
+                if (hitKey(1, there.valueAt(r, there.columnIndex(QStringLiteral("ID"))).toLongLong()) == mine)
+                    there.setCurrentRow(r);
+            there.edit();
+            there.setValue(QStringLiteral("联系电话一"), QStringLiteral("13599998888"));
+            there.applyBatch();
+            here.QryData->edit();
+            here.QryData->setValue(QStringLiteral("房屋地址"), QStringLiteral("拱墅区莫干山路1号"));
+            QVERIFY_THROWS_EXCEPTION(std::exception, here.QryData->applyBatch()); // the row changed
+            here.QryData->cancelBatch();
+
+            for (int r = 0; r < there.recordCount(); ++r)
+                if (hitKey(1, there.valueAt(r, there.columnIndex(QStringLiteral("ID"))).toLongLong()) ==
+                    theirs)
+                    there.setCurrentRow(r);
+            there.deleteCurrent();
+            there.applyBatch();
+            QCOMPARE(found(bed.connection(), QStringLiteral("五常")), QStringList{});
+            QCOMPARE(found(bed.connection(), QStringLiteral("00000077")), QStringList{});
+        }
+        QCOMPARE(found(bed.connection(), QStringLiteral("9998")), QStringList{mine});
+        QCOMPARE(found(bed.connection(), QStringLiteral("1111")), QStringList{});
+        QCOMPARE(found(bed.connection(), QStringLiteral("湖墅")), QStringList{mine});
+    }
+
+    void olderDatabase_data() { addEngines(); }
+
+    // A database of the program before the search: its records are found once it has been opened.
+    void olderDatabase() {
+        QFETCH(QString, engine);
+        RecordsTestBed bed(engine);
+        DatabaseConnection& c = bed.connection();
+        FreeQuery q(c);
+        q.setSql(QStringLiteral("drop table S_检索表"));
+        q.execute();
+        q.setSql(QStringLiteral("update S_参数表 set 参数值='1' where 编码='SchemaVersion'"));
+        q.execute();
+        const int lease = bed.insertLease({{QStringLiteral("收件号"), QStringLiteral("00000005")},
+                                           {QStringLiteral("房屋地址"), QStringLiteral("临平区迎宾路")},
+                                           {QStringLiteral("联系电话一"), QStringLiteral("13333334444")}});
+        const int rent = bed.insertRow(QStringLiteral("H_求租表"),
+                                       {{QStringLiteral("联系人"), QStringLiteral("周迅")},
+                                        {QStringLiteral("房屋地址"), QStringLiteral("迎宾路附近")}});
+
+        LintaraSchema::upgrade(c);
+        QCOMPARE(SchemaUpgrade::version(c), LintaraSchema::currentVersion());
+        QCOMPARE(found(c, QStringLiteral("迎宾")), (QStringList{hitKey(1, lease), hitKey(3, rent)}));
+        QCOMPARE(found(c, QStringLiteral("3444")), QStringList{hitKey(1, lease)});
+        QCOMPARE(found(c, QStringLiteral("周")), QStringList{hitKey(3, rent)});
+        QCOMPARE(found(c, QStringLiteral("00000005")), QStringList{hitKey(1, lease)});
+    }
+
+    void searchBox_data() { addEngines(); }
+
+    // Ctrl+F from anywhere in the main window reaches the box; Enter lists the records found,
+    // grouped by family; Enter on one opens it in its family's windows, on that record even
+    // though it lies outside the list's opening days; an empty box does nothing, a query
+    // finding nothing says so.
+    void searchBox() {
+        QFETCH(QString, engine);
+        RecordsTestBed bed(engine);
+        GuiTestScope scope;
+        const Fixture f = saveFixture(bed);
+        PageActions actions;
+        actions.search = [](const QString& text) { ShowSearchForm(text); };
+        TmainForm main(actions);
+        main.resize(1280, 800);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.LBConfig->setFocus();
+
+        QTest::keyClick(&main, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(main.EdtSearch->hasFocus());
+        QTest::keyClick(main.EdtSearch, Qt::Key_Return);
+        QCOMPARE(ModalSeam::unattended(), 0);
+        QVERIFY(MessageBoxService::shown().isEmpty());
+
+        main.EdtSearch->insert(QStringLiteral("不存在"));
+        QTest::keyClick(main.EdtSearch, Qt::Key_Return);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("没有找到与“不存在”相符的记录。")});
+
+        const QString grabs = qEnvironmentVariable("LINTARA_GRAB_DIR");
+        main.FocusSearch();
+        main.EdtSearch->insert(QStringLiteral("陈建"));
+        if (!grabs.isEmpty())
+            main.grab().save(QDir(grabs).filePath(QStringLiteral("search-box.png")));
+        onModal<TFrm_Search>(
+            [&] { QTest::keyClick(main.EdtSearch, Qt::Key_Enter); },
+            [&](TFrm_Search* w) {
+                QTreeWidget* tree = w->TvResults;
+                QCOMPARE(tree->topLevelItemCount(), 2);
+                QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("房屋出租（1 条）"));
+                QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("房屋求购（1 条）"));
+                QCOMPARE(tree->topLevelItem(1)->child(0)->text(3), QStringLiteral("陈建华"));
+                QCOMPARE(tree->topLevelItem(0)->child(0)->text(4), QStringLiteral("138-0571-2468"));
+                QCOMPARE(w->focusWidget(), tree);
+                if (!grabs.isEmpty()) {
+                    w->resize(1280, 800);
+                    w->grab().save(QDir(grabs).filePath(QStringLiteral("search-results.png")));
+                }
+            });
+
+        // The let listing of 2019, found by its tenant's phone, opened by Enter.
+        main.FocusSearch();
+        main.EdtSearch->insert(QStringLiteral("1111"));
+        QString billShown;
+        qint64 rowShown = 0;
+        onModal<TFrm_Search>(
+            [&] { QTest::keyClick(main.EdtSearch, Qt::Key_Return); },
+            [&](TFrm_Search* w) {
+                QCOMPARE(w->TvResults->currentItem()->text(0), QStringLiteral("00001001"));
+                onModal<Tfrm_HouseLease>(
+                    [&] { QTest::keyClick(w->TvResults, Qt::Key_Return); },
+                    [&](Tfrm_HouseLease* list) {
+                        QVERIFY(list->CKBALL->isChecked());
+                        onModal<TFrm_LeaseDetail>(
+                            [] { QCoreApplication::processEvents(); },
+                            [&](TFrm_LeaseDetail* d) {
+                                billShown =
+                                    qobject_cast<QLineEdit*>(d->editor(QStringLiteral("DBEdtId")))->text();
+                                if (!grabs.isEmpty())
+                                    d->grab().save(QDir(grabs).filePath(QStringLiteral("search-opened.png")));
+                            });
+                        rowShown = list->QryData->value(QStringLiteral("ID")).toLongLong();
+                    });
+                // Back in the results, on the same record.
+                QCOMPARE(w->TvResults->currentItem()->text(0), QStringLiteral("00001001"));
+            });
+        QCOMPARE(billShown, QStringLiteral("00001001"));
+        QCOMPARE(hitKey(1, rowShown), f.at("L2"));
+
+        // A double click on a sale opens the sale windows.
+        main.FocusSearch();
+        main.EdtSearch->insert(QStringLiteral("江南"));
+        onModal<TFrm_Search>(
+            [&] { QTest::keyClick(main.EdtSearch, Qt::Key_Return); },
+            [&](TFrm_Search* w) {
+                QTreeWidget* tree = w->TvResults;
+                QVERIFY(QTest::qWaitForWindowExposed(w));
+                const QRect r = tree->visualItemRect(tree->currentItem());
+                onModal<TFrm_Sale>(
+                    [&] {
+                        // A double click is a press and release, then a second press.
+                        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+                        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+                    },
+                    [&](TFrm_Sale* list) {
+                        onModal<TFrm_SaleDetail>([] { QCoreApplication::processEvents(); },
+                                                 [](TFrm_SaleDetail*) {});
+                        QCOMPARE(hitKey(2, list->QryData->value(QStringLiteral("ID")).toLongLong()),
+                                 f.at("S1"));
+                    });
+            });
+        QCOMPARE(ModalSeam::unattended(), 0);
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_Search.moc"
