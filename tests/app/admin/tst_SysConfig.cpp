@@ -162,12 +162,15 @@ private slots:
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QList<int>>("memory");
         const QString saved = QStringLiteral("保存成功！");
-        QTest::newRow("narrower, numbers masked") << "10" << "25" << false << QStringList{saved}
-                                                  << QStringList{"10", "25", "0"} << QList<int>{10, 25};
-        QTest::newRow("0 and 100 are bands") << "0" << "100" << true << QStringList{saved}
-                                             << QStringList{"0", "100", "1"} << QList<int>{0, 100};
+        QTest::newRow("narrower, numbers masked")
+            << "10"
+            << "25" << false << QStringList{saved} << QStringList{"10", "25", "0"} << QList<int>{10, 25};
+        QTest::newRow("0 and 100 are bands")
+            << "0"
+            << "100" << true << QStringList{saved} << QStringList{"0", "100", "1"} << QList<int>{0, 100};
         QTest::newRow("bad bands refused")
-            << "150" << "-5" << true
+            << "150"
+            << "-5" << true
             << QStringList{"配对价格浮动比例填写出错!!!", "配对面积浮动比例填写出错!!!", saved}
             << QStringList{"15", "20", "1"} << QList<int>{15, 20};
     }
