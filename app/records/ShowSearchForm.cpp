@@ -5,6 +5,7 @@
 #include "ModalSeam.h"
 #include "OpenRecord.h"
 #include "PurchaseFamily.h"
+#include "RecordFamily.h"
 #include "RecordSearch.h"
 #include "RentFamily.h"
 #include "SaleFamily.h"
