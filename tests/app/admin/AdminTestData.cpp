@@ -106,6 +106,7 @@ void makeOlderBackup(const QString& path) {
     DatabaseConnection c(QStringLiteral("older_backup"));
     c.open(s);
     exec(c, QStringLiteral("DROP TABLE S_操作日志"));
+    exec(c, QStringLiteral("DROP TABLE S_检索表"));
     exec(c, QStringLiteral("UPDATE S_参数表 SET 参数值 = '1' WHERE 编码 = 'SchemaVersion'"));
 }
 

@@ -18,7 +18,7 @@ qint64 number(DatabaseConnection& connection, const QString& sql);
 qint64 count(DatabaseConnection& connection, const QString& table);
 void exec(DatabaseConnection& connection, const QString& sql);
 QByteArray fileBytes(const QString& path);
-// Turns a backup file into one made before the change log: no S_操作日志, schema version 1.
+// Turns a backup file into one of schema version 1: no search index, no change log.
 void makeOlderBackup(const QString& path);
 // The names in a folder (hidden ones included), sorted.
 QStringList folderEntries(const QString& folder);

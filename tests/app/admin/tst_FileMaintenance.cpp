@@ -302,6 +302,8 @@ private slots:
         QCOMPARE(count(db.connection, QStringLiteral("H_出租表")), qint64(20));
         QCOMPARE(count(db.connection, QStringLiteral("S_操作日志")), qint64(0));
         QCOMPARE(SchemaUpgrade::version(db.connection), LintaraSchema::currentVersion());
+        // The search index the backup lacked is built from the restored records.
+        QVERIFY(count(db.connection, QStringLiteral("S_检索表")) > 0);
     }
 
     void inUseRefusals_data() {

@@ -114,7 +114,8 @@ private slots:
         QCOMPARE(number(server.connection, QStringLiteral("SELECT max(编号) FROM S_用户表")), qint64(2));
     }
 
-    // A backup made before the change log: the server's log is emptied and the schema stays current.
+    // A backup of schema version 1: the server's log is emptied, its search index rebuilt, and the
+    // schema stays current.
     void olderBackupIntoTheServer() {
         Db local(QStringLiteral("sqlcipher"), QStringLiteral("local"));
         insertLeases(local.connection, 30);
@@ -131,6 +132,8 @@ private slots:
         QCOMPARE(count(server.connection, QStringLiteral("H_出租表")), qint64(30));
         QCOMPARE(count(server.connection, QStringLiteral("S_操作日志")), qint64(0));
         QCOMPARE(SchemaUpgrade::version(server.connection), LintaraSchema::currentVersion());
+        // The search index the backup lacked is built from the restored records.
+        QVERIFY(count(server.connection, QStringLiteral("S_检索表")) > 0);
         exec(
             server.connection,
             QStringLiteral("INSERT INTO S_操作日志 (操作时间, 操作) VALUES ('2026-01-02 08:00:00', '新增')"));
