@@ -2,6 +2,7 @@
 // window, the main window, the lock window and the three function pages, all hidden until the
 // login shows the main window; the event loop runs until the end is requested.
 #include "GuardedApplication.h"
+#include "Session.h"
 #include "PageActions.h"
 #include "ProgramEnd.h"
 #include "ProgramLook.h"
@@ -105,9 +106,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramLook::programIcon(QStringLiteral(":/icons/lintara.svg")));
     SqlCipherDriver::registerDriver();
 
-    auto dataModule = std::make_unique<TUserDM>();
-    UserDM = dataModule.get();
-    UserDM->DataModuleCreate();
+    Session session;
+    TUserDM UserDM(session);
+    UserDM.DataModuleCreate();
 
     const PageActions actions = programActions();
     auto login = std::make_unique<TLoginWin>();
@@ -137,6 +138,5 @@ int main(int argc, char** argv) {
     wd3_Form = nullptr;
     wd4_Form = nullptr;
     login.reset();
-    UserDM = nullptr;
     return rc;
 }

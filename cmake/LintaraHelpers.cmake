@@ -14,12 +14,17 @@ function(lintara_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# lintara_add_test(name SOURCES ... LIBS ... [PG] [GUI])
-# PG marks a test that needs the PostgreSQL server the test run starts on loopback.
+# lintara_add_test(name SOURCES ... LIBS ... [PG] [GUI] [CORE])
+# PG marks a test that needs the PostgreSQL server the test run starts on loopback; CORE a test of
+# code without widgets, which links none.
 function(lintara_add_test name)
-    cmake_parse_arguments(ARG "PG;GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "PG;GUI;CORE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test lintara_testsupport ${ARG_LIBS})
+    if(ARG_CORE)
+        target_link_libraries(${name} PRIVATE Qt6::Test lintara_testenv ${ARG_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE Qt6::Test lintara_testsupport ${ARG_LIBS})
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set(env "QT_QPA_PLATFORM=offscreen;LINTARA_PROGRAM_DIR=${LINTARA_PROGRAM_DIR};LINTARA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LINTARA_BINARY_DIR=${CMAKE_BINARY_DIR}")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")

@@ -1,4 +1,5 @@
 #include "TFrm_AuditLog.h"
+#include "Session.h"
 
 #include "AuditTrail.h"
 #include "BandedGrid.h"
@@ -9,9 +10,9 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "RangeDateEdit.h"
+#include "ShellRoutines.h"
 #include "SystemParams.h"
 #include "TUser.h"
-#include "TUserDM.h"
 #include "UserAccounts.h"
 
 #include <QComboBox>
@@ -47,7 +48,7 @@ void fillFrom(QComboBox* box, const QString& column) {
     const QString kept = box->currentText();
     box->clear();
     box->addItem(TFrm_AuditLog::allChoice());
-    FreeQuery& q = UserDM->QryFree;
+    FreeQuery q = Session::current().query();
     q.close();
     q.setSql(QStringLiteral("Select distinct %1 as v from S_操作日志 order by %1").arg(column));
     q.open();
@@ -60,7 +61,7 @@ void fillFrom(QComboBox* box, const QString& column) {
 }
 } // namespace
 
-TFrm_AuditLog::TFrm_AuditLog(QWidget* parent) : Ttemplet(parent) {
+TFrm_AuditLog::TFrm_AuditLog(QWidget* parent) : Ttemplet(SessionFrame(), parent) {
     setObjectName(QStringLiteral("Frm_AuditLog"));
     setWindowTitle(QStringLiteral("操作日志"));
     Panel1->setText(QStringLiteral("操作日志"));
@@ -170,7 +171,7 @@ bool TFrm_AuditLog::FormKeyDown(QKeyEvent* event) {
 }
 
 void ShowAuditLogForm() {
-    if (!UserAccounts::isAdministrator(CurrentUser.UserType)) {
+    if (!UserAccounts::isAdministrator(Session::current().CurrentUser.UserType)) {
         MessageBoxService::refuse(nullptr, QStringLiteral("无权限,请找管理员!!!"));
         return;
     }

@@ -1,4 +1,5 @@
 #include "TFrm_ComPany.h"
+#include "Session.h"
 
 #include "DbError.h"
 #include "EditorLabel.h"
@@ -10,7 +11,6 @@
 #include "ProgramLook.h"
 #include "TSetValue.h"
 #include "TUser.h"
-#include "TUserDM.h"
 #include "UserAccounts.h"
 
 #include <QGridLayout>
@@ -39,11 +39,6 @@ const std::array<Field, 5> kFields{{
     {"电子邮箱:", "电子邮件", 100},
 }};
 
-FreeQuery& qryFree() {
-    if (!UserDM)
-        throw DbError(QStringLiteral("数据库没有连接"));
-    return UserDM->QryFree;
-}
 } // namespace
 
 TFrm_ComPany::TFrm_ComPany(QWidget* parent) : QDialog(parent) {
@@ -91,7 +86,7 @@ TFrm_ComPany::TFrm_ComPany(QWidget* parent) : QDialog(parent) {
     buttons->addStretch(1);
     outer->addLayout(buttons);
 
-    const bool admin = UserAccounts::isAdministrator(CurrentUser.UserType);
+    const bool admin = UserAccounts::isAdministrator(Session::current().CurrentUser.UserType);
     BtnEdit->setVisible(admin);
     BtnSave->setVisible(admin);
     setEditing(false);
@@ -110,12 +105,12 @@ void TFrm_ComPany::setEditing(bool editing) {
 }
 
 void TFrm_ComPany::FillFromProfile() {
-    FreeQuery& q = qryFree();
+    FreeQuery q = Session::current().query();
     q.close();
     // The row LoadSystemParams reads: the first by key.
     q.setSql(QStringLiteral("Select 编码,企业地址,联系电话,网址,电子邮件 from S_企业信息 order by 编码"));
     q.open();
-    EdtComPany->setText(AppGlobals.CompanyName);
+    EdtComPany->setText(Session::current().AppGlobals.CompanyName);
     if (q.isEmpty()) {
         m_code.clear();
     } else {
@@ -145,7 +140,7 @@ void TFrm_ComPany::BtnSaveClick() {
             return;
         }
     }
-    FreeQuery& q = qryFree();
+    FreeQuery q = Session::current().query();
     q.close();
     const QString code = m_code.isEmpty() ? QStringLiteral("01") : m_code;
     if (m_code.isEmpty()) {
@@ -169,8 +164,8 @@ void TFrm_ComPany::BtnSaveClick() {
     }
     m_code = code;
     // The bills and the status bar read these from memory.
-    AppGlobals.CompanyName = EdtComPany->text().trimmed();
-    AppGlobals.CompanyTel = EdtTel->text();
+    Session::current().AppGlobals.CompanyName = EdtComPany->text().trimmed();
+    Session::current().AppGlobals.CompanyTel = EdtTel->text();
     setEditing(false);
     MessageBoxService::inform(this, QStringLiteral("保存成功！"));
 }

@@ -1,4 +1,6 @@
 #include "TFrm_dict.h"
+#include "Session.h"
+#include "ShellRoutines.h"
 
 #include "AuditTrail.h"
 #include "BandedGrid.h"
@@ -11,7 +13,6 @@
 #include "ProgramLook.h"
 #include "RangeDateEdit.h"
 #include "TFrm_addDict.h"
-#include "TUserDM.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,7 +21,7 @@
 
 #include <memory>
 
-TFrm_dict::TFrm_dict(QWidget* parent) : Ttemplet(parent) {
+TFrm_dict::TFrm_dict(QWidget* parent) : Ttemplet(SessionFrame(), parent) {
     setObjectName(QStringLiteral("Frm_dict"));
     setWindowTitle(QStringLiteral("字典维护"));
     Panel1->hide();
@@ -121,7 +122,7 @@ void ShowDictForm() {
     auto dialog = std::make_unique<TFrm_addDict>(window->DsData);
     window->setEditDialog(dialog.get());
     window->OpenDict();
-    FreeQuery& q = UserDM->QryFree;
+    FreeQuery q = Session::current().query();
     q.close();
     q.setSql(QStringLiteral("Select distinct TypeName   from S_字典 "));
     q.open();

@@ -1,4 +1,5 @@
 #include "TModifyPassWordFrm.h"
+#include "Session.h"
 
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
@@ -73,7 +74,7 @@ TModifyPassWordFrm::TModifyPassWordFrm(QWidget* parent) : QDialog(parent) {
 void TModifyPassWordFrm::EdtOldKeyPress() {
     // Checked as the login checks it: against the stored hash, trimmed, letter case kept.
     const QString typed = LoginRules::trimBlanks(EdtOld->text());
-    if (!LoginRules::passwordMatches(CurrentUser.UserPassword, typed)) {
+    if (!LoginRules::passwordMatches(Session::current().CurrentUser.UserPassword, typed)) {
         MessageBoxService::refuse(this, QStringLiteral("原密码输入错误!"));
         EdtOld->clear();
         EdtOld->setFocus(Qt::OtherFocusReason);
@@ -111,7 +112,7 @@ void TModifyPassWordFrm::BtnOKClick() {
         return;
     }
     // In memory at once, so the lock window and a second change in this login know it.
-    CurrentUser.UserPassword = StoreUserPassword(CurrentUser.UserId, EdtNew->text());
+    Session::current().CurrentUser.UserPassword = StoreUserPassword(Session::current().CurrentUser.UserId, EdtNew->text());
     MessageBoxService::inform(this, QStringLiteral("密码修改成功！"));
     accept();
 }

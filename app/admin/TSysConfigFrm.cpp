@@ -1,4 +1,5 @@
 #include "TSysConfigFrm.h"
+#include "Session.h"
 
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
@@ -177,23 +178,23 @@ void TSysConfigFrm::setPrintModeIndex(int index) {
 void TSysConfigFrm::FillFromSettings() {
     ClearInputs(this);
     for (int i = 0; i < 3; ++i)
-        if (AppGlobals.PrintMode == kModeCodes[size_t(i)])
+        if (Session::current().AppGlobals.PrintMode == kModeCodes[size_t(i)])
             setPrintModeIndex(i);
     // The stored texts, not the rates in memory.
     const std::array<QLineEdit*, 8> edits{dxEdit1, dxEdit2, dxEdit3, dxEdit4,
                                           dxEdit5, dxEdit6, dxEdit7, dxEdit8};
     for (size_t i = 0; i < edits.size(); ++i)
         edits[i]->setText(GetParam(QString::fromLatin1(kRates[i].key)));
-    CHTel->setChecked(AppGlobals.ShowTel);
+    CHTel->setChecked(Session::current().AppGlobals.ShowTel);
 }
 
 void TSysConfigFrm::BtnOKClick() {
     const int mode = printModeIndex();
     if (mode >= 0) {
         SetParam(QStringLiteral("PrintModal"), QString::fromLatin1(kModeTexts[size_t(mode)]));
-        AppGlobals.PrintMode = kModeCodes[size_t(mode)];
+        Session::current().AppGlobals.PrintMode = kModeCodes[size_t(mode)];
     }
-    AppGlobals.ShowTel = CHTel->isChecked();
+    Session::current().AppGlobals.ShowTel = CHTel->isChecked();
     SetParam(QStringLiteral("DisPlayTel"), CHTel->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 
     const std::array<QLineEdit*, 8> edits{dxEdit1, dxEdit2, dxEdit3, dxEdit4,
@@ -215,7 +216,7 @@ void TSysConfigFrm::BtnOKClick() {
             }
         }
         if (ok)
-            AppGlobals.*rate.field = value;
+            Session::current().AppGlobals.*rate.field = value;
         else
             MessageBoxService::refuse(this, QString::fromUtf8(rate.error));
     }

@@ -1,4 +1,5 @@
 #include "Tbr_Form.h"
+#include "Session.h"
 
 #include "BackupNames.h"
 #include "DatabaseInUseError.h"
@@ -10,7 +11,6 @@
 #include "ProgramLook.h"
 #include "SystemParams.h"
 #include "TSetValue.h"
-#include "TUserDM.h"
 
 #include <QDate>
 #include <QDir>
@@ -245,7 +245,7 @@ void Tbr_Form::SpeedButton2Click() {
 template <class Work>
 bool Tbr_Form::runWithProgress(const QString& task, const QString& failureText, Work work) {
     try {
-        const auto maintenance = DatabaseMaintenance::forConnection(UserDM->ADOConnection1);
+        const auto maintenance = DatabaseMaintenance::forConnection(Session::current().ADOConnection1);
         MaintenanceProgressDialog progress(this, task, maintenance->progressUnit());
         work(*maintenance, progress.progress());
         progress.close();
@@ -267,8 +267,8 @@ void Tbr_Form::FlatButton3Click() {
 }
 
 void Tbr_Form::FlatButton1Click() {
-    if (UserDM->ADOConnection1.engine() == SqlEngine::SqlCipher &&
-        BackupNames::isNetworkPath(AppGlobals.DBPath)) {
+    if (Session::current().ADOConnection1.engine() == SqlEngine::SqlCipher &&
+        BackupNames::isNetworkPath(Session::current().AppGlobals.DBPath)) {
         MessageBoxService::refuse(this, QStringLiteral("不允许网络恢复，请到服务器上去!!"));
         return;
     }

@@ -1,4 +1,5 @@
 #include "Tuser_Form.h"
+#include "Session.h"
 
 #include "AuditTrail.h"
 #include "BandedGrid.h"
@@ -8,6 +9,7 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PanelStatusBar.h"
+#include "ShellRoutines.h"
 #include "SystemParams.h"
 #include "TUser.h"
 #include "TuseraddForm.h"
@@ -32,7 +34,7 @@ public:
 const QString kNoRight = QStringLiteral("无权限,请找管理员!!!");
 } // namespace
 
-Tuser_Form::Tuser_Form(QWidget* parent) : Ttemplet(parent) {
+Tuser_Form::Tuser_Form(QWidget* parent) : Ttemplet(SessionFrame(), parent) {
     setObjectName(QStringLiteral("user_Form"));
     setWindowTitle(QStringLiteral("用户信息管理"));
     Panel1->setText(QStringLiteral("系统用户管理"));
@@ -76,11 +78,11 @@ QString Tuser_Form::dxDBGrid1Column4GetText() {
 
 void Tuser_Form::OpenUsers() {
     QryData->close();
-    if (UserAccounts::isAdministrator(CurrentUser.UserType)) {
+    if (UserAccounts::isAdministrator(Session::current().CurrentUser.UserType)) {
         QryData->setSql(QStringLiteral("select * from S_用户表"));
     } else {
         QryData->setSql(QStringLiteral("select * from S_用户表 where 编号=:userid"));
-        QryData->setParam(QStringLiteral("userid"), CurrentUser.UserId);
+        QryData->setParam(QStringLiteral("userid"), Session::current().CurrentUser.UserId);
     }
     QryData->open();
     const int password = QryData->columnIndex(QStringLiteral("用户口令"));
@@ -89,7 +91,7 @@ void Tuser_Form::OpenUsers() {
 }
 
 void Tuser_Form::ToolButton1Click() {
-    if (!UserAccounts::isAdministrator(CurrentUser.UserType)) {
+    if (!UserAccounts::isAdministrator(Session::current().CurrentUser.UserType)) {
         MessageBoxService::refuse(this, kNoRight);
         return;
     }
@@ -100,14 +102,14 @@ void Tuser_Form::ToolButton1Click() {
 }
 
 void Tuser_Form::ToolButton2Click() {
-    if (!UserAccounts::isAdministrator(CurrentUser.UserType)) {
+    if (!UserAccounts::isAdministrator(Session::current().CurrentUser.UserType)) {
         MessageBoxService::refuse(this, kNoRight);
         return;
     }
     if (QryData->isEmpty())
         return;
     const QString refusal = UserAccounts::deleteRefusal(QryData->value(QStringLiteral("编号")).toInt(),
-                                                        QryData->text(QStringLiteral("类型")), CurrentUser);
+                                                        QryData->text(QStringLiteral("类型")), Session::current().CurrentUser);
     if (!refusal.isEmpty()) {
         MessageBoxService::refuse(this, refusal);
         return;

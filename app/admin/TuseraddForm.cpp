@@ -1,4 +1,5 @@
 #include "TuseraddForm.h"
+#include "Session.h"
 
 #include "BatchDataSet.h"
 #include "DbEdit.h"
@@ -197,8 +198,8 @@ void TuseraddForm::Button1Click() {
         MessageBoxService::refuse(this, QStringLiteral("保存失败!!!"));
         return;
     }
-    if (passwordChanged && !isNew && userId == CurrentUser.UserId)
-        CurrentUser.UserPassword = hashed;
+    if (passwordChanged && !isNew && userId == Session::current().CurrentUser.UserId)
+        Session::current().CurrentUser.UserPassword = hashed;
     accept();
 }
 

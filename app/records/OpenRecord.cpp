@@ -1,5 +1,6 @@
 #include "OpenRecord.h"
 
+#include "FamilyRegistry.h"
 #include "LeaseFamily.h"
 #include "MessageBoxService.h"
 #include "PurchaseFamily.h"
@@ -28,12 +29,13 @@ void open(List*& list, Detail*& detail, const RecordFamily& family, const QVaria
 } // namespace
 
 void OpenRecord(const QString& table, const QVariant& key, QWidget* parent) {
-    if (table == LeaseFamily::get().table)
-        open(frm_HouseLease, Frm_LeaseDetail, LeaseFamily::get(), key, parent);
-    else if (table == SaleFamily::get().table)
-        open(Frm_Sale, Frm_SaleDetail, SaleFamily::get(), key, parent);
-    else if (table == RentFamily::get().table)
-        open(Frm_Rent, Frm_RentDetail, RentFamily::get(), key, parent);
-    else if (table == PurchaseFamily::get().table)
-        open(Frm_Purchase, Frm_PurchaseDetail, PurchaseFamily::get(), key, parent);
+    const RecordFamily* family = FamilyRegistry::byTable(table);
+    if (family == &LeaseFamily::get())
+        open(frm_HouseLease, Frm_LeaseDetail, *family, key, parent);
+    else if (family == &SaleFamily::get())
+        open(Frm_Sale, Frm_SaleDetail, *family, key, parent);
+    else if (family == &RentFamily::get())
+        open(Frm_Rent, Frm_RentDetail, *family, key, parent);
+    else if (family == &PurchaseFamily::get())
+        open(Frm_Purchase, Frm_PurchaseDetail, *family, key, parent);
 }

@@ -1,4 +1,5 @@
 #include "RecordDetailWindow.h"
+#include "Session.h"
 
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
@@ -25,7 +26,6 @@
 #include "RecordStateMachine.h"
 #include "TSetValue.h"
 #include "TUser.h"
-#include "TUserDM.h"
 #include "ToolBarItems.h"
 
 #include <QComboBox>
@@ -334,6 +334,11 @@ void RecordDetailWindow::setSource(BatchDataSet* data, BandedGrid* grid) {
     delete m_rules;
     m_rules = new RecordStateMachine(m_family, *data);
     bindEditors();
+    // Whoever moves the data set between browse and edit (the list's grid too), the window follows.
+    connect(data, &BatchDataSet::stateChanged, this, [this] {
+        if (isVisible())
+            ShowMode();
+    });
 }
 
 void RecordDetailWindow::bindEditors() {
@@ -354,8 +359,29 @@ void RecordDetailWindow::setItems(const QString& name, const QStringList& items)
         pick->setItems(items);
 }
 
+RecordDetailWindow::Mode RecordDetailWindow::mode() const {
+    if (!m_data || !m_data->isOpen())
+        return Mode::Browse;
+    const int row = m_data->currentRow();
+    if (row < 0)
+        return m_family.addsRows ? Mode::Insert : Mode::Browse; // typing begins the first row
+    if (m_data->state() == BatchDataSet::State::Insert ||
+        m_data->rowStatus(row) == BatchDataSet::RowStatus::Inserted)
+        return Mode::Insert;
+    return m_data->state() == BatchDataSet::State::Edit ? Mode::Edit : Mode::Browse;
+}
+
 bool RecordDetailWindow::unsaved() const {
-    return TbSave->isEnabled();
+    return mode() != Mode::Browse;
+}
+
+void RecordDetailWindow::ShowMode() {
+    const bool editing = unsaved();
+    SetEditorsReadOnly(!editing);
+    TbSave->setEnabled(editing);
+    TbCancel->setEnabled(editing);
+    TbModfiy->setEnabled(!editing && m_data && m_data->currentRow() >= 0);
+    ApplyRecordState();
 }
 
 bool RecordDetailWindow::hasRefusedText() const {
@@ -380,29 +406,11 @@ void RecordDetailWindow::showEvent(QShowEvent* event) {
         ErrorGuard::run(this, [this] { FormShow(); });
 }
 
-void RecordDetailWindow::enterEditMode() {
-    SetEditorsReadOnly(false);
-    TbSave->setEnabled(true);
-    TbCancel->setEnabled(true);
-    TbModfiy->setEnabled(false);
-}
-
-void RecordDetailWindow::enterBrowseMode() {
-    TbSave->setEnabled(false);
-    TbCancel->setEnabled(false);
-    TbModfiy->setEnabled(true);
-    SetEditorsReadOnly(true);
-}
-
 void RecordDetailWindow::FormShow() {
-    ApplyRecordState();
-    TbSave->setEnabled(false);
-    TbCancel->setEnabled(false);
-    TbModfiy->setEnabled(true);
-    if (!billText().isEmpty())
-        SetEditorsReadOnly(true);
-    else
-        enterEditMode();
+    // A stored row without a bill number opens for editing: its save gives it one.
+    if (m_data && m_data->currentRow() >= 0 && billText().isEmpty())
+        m_data->edit();
+    ShowMode();
 }
 
 bool RecordDetailWindow::refuseWhenUnsaved() {
@@ -429,7 +437,7 @@ void RecordDetailWindow::moveGrid(Move move) {
         m_grid->focusLast();
         break;
     }
-    ApplyRecordState();
+    ShowMode();
 }
 
 void RecordDetailWindow::TbFristClick() {
@@ -457,11 +465,8 @@ void RecordDetailWindow::TbModfiyClick() {
             m_rules->setState(m_family.reopenState);
         }
     }
-    SetEditorsReadOnly(false);
     m_data->edit();
-    TbSave->setEnabled(true);
-    TbCancel->setEnabled(true);
-    TbModfiy->setEnabled(false);
+    ShowMode();
 }
 
 void RecordDetailWindow::TbSaveClick() {
@@ -472,19 +477,33 @@ void RecordDetailWindow::TbSaveClick() {
         // The bill number of a new row is drawn inside the batch (see the list's data set).
         if (!ConfirmNewRows())
             return; // 否: back to the editors, everything typed kept
+        // A row without a bill number is written with this save, which draws its number.
+        if (m_data->currentRow() >= 0 && billText().isEmpty())
+            m_data->clearValue(m_family.billColumn);
         m_data->applyBatch();
-        enterBrowseMode();
-        ApplyRecordState();
+        ShowMode();
     } catch (const std::exception&) {
+        // Everything typed stays pending; the row stays in edit for another try.
+        if (m_data->currentRow() >= 0 && m_data->state() == BatchDataSet::State::Browse)
+            m_data->edit();
+        ShowMode();
         MessageBoxService::refuse(this, QStringLiteral("保存失败!!!"));
     }
 }
 
+bool RecordDetailWindow::othersPending() const {
+    const int row = m_data->currentRow();
+    const bool own = row >= 0 && m_data->rowStatus(row) != BatchDataSet::RowStatus::Unchanged;
+    return m_data->pendingCount() > (own ? 1 : 0);
+}
+
 void RecordDetailWindow::TbCancelClick() {
+    // Edits of other rows kept pending earlier go with the batch: only with the clerk's word.
+    if (othersPending() && !MessageBoxService::ask(this, cancelQuestion()))
+        return;
     try {
         m_data->cancelBatch();
-        enterBrowseMode();
-        ApplyRecordState();
+        ShowMode();
     } catch (const std::exception&) {
         MessageBoxService::refuse(this, QStringLiteral("取消失败!!!"));
     }
@@ -493,8 +512,8 @@ void RecordDetailWindow::TbCancelClick() {
 void RecordDetailWindow::TbnewClick() {
     if (refuseWhenUnsaved())
         return;
-    enterEditMode();
     m_data->append(); // the list's data set gives it the family's presets
+    ShowMode();
     if (QWidget* w = editor(m_family.newRowFocus))
         w->setFocus();
 }
@@ -505,7 +524,7 @@ void RecordDetailWindow::TbDeleteClick() {
         return;
     m_data->deleteCurrent();
     m_data->applyBatch();
-    ApplyRecordState();
+    ShowMode();
 }
 
 void RecordDetailWindow::TbcloseClick() {
@@ -533,8 +552,8 @@ bool RecordDetailWindow::PrintRecord(const QString& percent) {
     BillPrinter::Captions captions;
     if (m_family.percent)
         captions.append({BillPrinter::namedLabels().constFirst(), percent});
-    captions += BillPrinter::companyCaptions(AppGlobals.CompanyName, AppGlobals.CompanyTel);
-    return m_bill->print(this, AppGlobals.PrintMode, AppGlobals.AppPath + m_family.printTemplate, captions,
+    captions += BillPrinter::companyCaptions(Session::current().AppGlobals.CompanyName, Session::current().AppGlobals.CompanyTel);
+    return m_bill->print(this, Session::current().AppGlobals.PrintMode, Session::current().AppGlobals.AppPath + m_family.printTemplate, captions,
                          record);
 }
 
@@ -553,7 +572,7 @@ void RecordDetailWindow::TbMatchClick() {
 bool RecordDetailWindow::ConfirmNewRows() {
     if (m_family.duplicateNoun.isEmpty() || !m_data)
         return true;
-    DatabaseConnection& connection = UserDM->ADOConnection1;
+    DatabaseConnection& connection = Session::current().ADOConnection1;
     for (int row = 0; row < m_data->recordCount(); ++row) {
         if (m_data->rowStatus(row) != BatchDataSet::RowStatus::Inserted)
             continue;
@@ -588,12 +607,12 @@ void RecordDetailWindow::StateActionClick(const RecordFamily::StateAction& actio
         return;
     if (action.viaModify)
         TbModfiy->click();
-    m_rules->apply(action, CurrentUser.UserFullName, QDate::currentDate());
+    m_rules->apply(action, Session::current().CurrentUser.UserFullName, QDate::currentDate());
     if (action.viaModify)
         EnableDealFields(true);
     if (action.sendAtOnce) {
         m_data->applyBatch();
-        ApplyRecordState();
+        ShowMode();
     }
     if (QWidget* w = editor(action.focusEditor))
         w->setFocus();

@@ -57,7 +57,11 @@ public:
     // Fills a pick edit's or check list's items.
     void setItems(const QString& editorOrList, const QStringList& items);
 
-    // The unsaved flag: 保存 enabled.
+    // What the window does with its row, read from the data set: shows it, edits it, or takes a
+    // new one (also the first row typed into an empty list of a family that adds rows).
+    enum class Mode { Browse, Edit, Insert };
+    Mode mode() const;
+    // The unsaved flag: a row being edited or entered (保存 enabled).
     bool unsaved() const;
     // An editor holds a text it refused (not stored in the row).
     bool hasRefusedText() const;
@@ -95,9 +99,15 @@ public:
     void SetEditorsReadOnly(bool readOnly);
     void EnableDealFields(bool enabled);
     void ApplyRecordState();
+    // The one place the tool bar and the editors follow the mode.
+    void ShowMode();
 
     // The question asked when the window is closed with unsaved edits.
     static QString closeQuestion() { return QStringLiteral("数据已修改，是否保存？"); }
+    // The question 取消 asks when other rows' edits are pending too.
+    static QString cancelQuestion() {
+        return QStringLiteral("还有其它记录未保存的修改，取消将放弃这些修改，是否继续？");
+    }
 
 protected:
     // Closing with unsaved edits asks: save, keep them pending, or stay.
@@ -110,6 +120,8 @@ protected:
     enum class Move { First, Prior, Next, Last };
     void moveGrid(Move move);
     bool refuseWhenUnsaved();
+    // Rows other than the current one have changes waiting to be sent.
+    bool othersPending() const;
     QString billText() const;
 
 private:
@@ -117,8 +129,6 @@ private:
     QWidget* createEditor(const RecordFamily::Editor& spec);
     void buildEditors();
     void bindEditors();
-    void enterEditMode();
-    void enterBrowseMode();
     int percentNow() const;
 
     const RecordFamily& m_family;

@@ -1,4 +1,6 @@
 #include "RecordListWindow.h"
+#include "Session.h"
+#include "ShellRoutines.h"
 
 #include "AuditTrail.h"
 #include "BandedGrid.h"
@@ -19,7 +21,6 @@
 #include "RecordStateMachine.h"
 #include "SqlDialect.h"
 #include "TUser.h"
-#include "TUserDM.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -31,7 +32,7 @@
 #include <QToolButton>
 
 RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
-    : Ttemplet(parent), m_family(family) {
+    : Ttemplet(SessionFrame(), parent), m_family(family) {
     setWindowTitle(family.listCaption);
     Panel1->setText(family.listCaption);
     Label1->setText(family.dateLabel);
@@ -50,7 +51,7 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
     AuditTrail::watch(*QryData, family.listCaption);
     // A new row starts with the family's presets, also one begun by typing into an empty list.
     connect(QryData, &BatchDataSet::rowAppended, this, [this] {
-        RecordStateMachine(m_family, *QryData).presetNewRow(CurrentUser.UserFullName, QDate::currentDate());
+        RecordStateMachine(m_family, *QryData).presetNewRow(Session::current().CurrentUser.UserFullName, QDate::currentDate());
     });
 
     // 修改 is hidden but keeps its handler, so F3 opens the detail window.
@@ -160,7 +161,7 @@ void RecordListWindow::ShowAt(RecordDetailWindow* detail, qint64 id) {
 }
 
 bool RecordListWindow::QueryRecord(qint64 id) {
-    FreeQuery q(UserDM->ADOConnection1);
+    FreeQuery q(Session::current().ADOConnection1);
     q.setSql(QStringLiteral("Select %1 from %2 where %3=:Id")
                  .arg(m_family.dateColumn, m_family.table, m_family.keyField));
     q.setParam(QStringLiteral("Id"), id);
@@ -195,7 +196,7 @@ bool RecordListWindow::QueryRecord(qint64 id) {
 void RecordListWindow::BtQueryClick() {
     if (!ConfirmDiscardPending())
         return;
-    const SqlDialect& dialect = UserDM->ADOConnection1.dialect();
+    const SqlDialect& dialect = Session::current().ADOConnection1.dialect();
     QString sql = m_family.querySql;
     QString state = m_family.fixedState;
     if (!m_family.filters.isEmpty()) {
@@ -250,22 +251,21 @@ void RecordListWindow::TbPrintClick() {
         m_detail->PrintRecord(percentText());
 }
 
-void RecordListWindow::QueryDictValues(const QString& typeName) {
-    FreeQuery& q = UserDM->QryFree;
-    q.close();
+QStringList RecordListWindow::QueryDictValues(const QString& typeName) {
+    FreeQuery q = Session::current().query();
     q.setSql(QStringLiteral("Select distinct Value  from S_字典 where TypeName=:Typename "));
     q.setParam(QStringLiteral("Typename"), typeName);
     q.open();
+    QStringList items;
+    FillItemsFromQuery(items, q, QStringLiteral("Value"));
+    return items;
 }
 
 void RecordListWindow::FillPickLists() {
     if (!m_detail)
         return;
     for (const RecordFamily::PickList& p : m_family.pickLists) {
-        QueryDictValues(p.dictType);
-        QStringList items;
-        FillItemsFromQuery(items, UserDM->QryFree, QStringLiteral("Value"));
-        m_detail->setItems(p.editor, items);
+        m_detail->setItems(p.editor, QueryDictValues(p.dictType));
     }
     if (m_detail->LBYj)
         m_detail->LBYj->setText(percentText());

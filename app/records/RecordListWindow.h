@@ -34,7 +34,7 @@ public:
     void TbPrintClick();
     // The detail window's pick lists from the dictionary, then its percent label.
     void FillPickLists();
-    void QueryDictValues(const QString& typeName);
+    QStringList QueryDictValues(const QString& typeName);
     // Sets the range the way the opening routine does (today minus the family's days to today).
     void SetOpeningRange();
     // The opening routine's part after creating the windows: the detail on this list, the first

@@ -1,4 +1,5 @@
 #include "RecordMatchWindow.h"
+#include "Session.h"
 
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
@@ -7,9 +8,10 @@
 #include "OpenRecord.h"
 #include "PhoneMask.h"
 #include "ProgramLook.h"
+#include "FamilyRegistry.h"
+#include "RecordFamily.h"
 #include "RecordMatcher.h"
 #include "SqlDialect.h"
-#include "TUserDM.h"
 #include "ToolBarItems.h"
 
 #include <QFrame>
@@ -18,18 +20,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QString partnerNoun(const QString& table) {
-    if (table == u"H_出租表")
-        return QStringLiteral("未出租的出租房源");
-    if (table == u"H_出售表")
-        return QStringLiteral("未出售的出售房源");
-    if (table == u"H_求租表")
-        return QStringLiteral("求租信息");
-    return QStringLiteral("求购信息");
-}
-} // namespace
 
 RecordMatchWindow::RecordMatchWindow(const QString& table, const QVariantMap& record, QWidget* parent)
     : QDialog(parent), m_table(table), m_resultTable(RecordMatcher::partnerTable(table)), m_record(record) {
@@ -65,15 +55,15 @@ RecordMatchWindow::RecordMatchWindow(const QString& table, const QVariantMap& re
     LbCriteria->setWordWrap(true);
     outer->addWidget(LbCriteria);
 
-    m_data = new BatchDataSet(UserDM->ADOConnection1, this);
+    m_data = new BatchDataSet(Session::current().ADOConnection1, this);
     PhoneMask::install(*m_data, {QStringLiteral("联系电话一"), QStringLiteral("联系电话二")});
     dxDBGrid1 = new BandedGrid(this);
     dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
     dxDBGrid1->setAccessibleName(QStringLiteral("配对结果"));
     dxDBGrid1->setDataSet(m_data);
     const QString price = RecordMatcher::priceColumn(m_resultTable);
-    const bool listings = m_resultTable == u"H_出租表" || m_resultTable == u"H_出售表";
-    dxDBGrid1->addBand(listings ? QStringLiteral("房源") : QStringLiteral("客户需求"));
+    const RecordFamily* found = FamilyRegistry::byTable(m_resultTable);
+    dxDBGrid1->addBand(found && !found->demand ? QStringLiteral("房源") : QStringLiteral("客户需求"));
     dxDBGrid1->addColumn(RecordMatcher::scoreColumn(), QString(), 60);
     dxDBGrid1->addColumn(QStringLiteral("收件号"));
     dxDBGrid1->addColumn(QStringLiteral("房屋地址"), QString(), 200);
@@ -136,18 +126,18 @@ void RecordMatchWindow::updateCriteria() {
     if (!RecordMatcher::offered(m_table, m_record)) {
         LbCriteria->setText(
             QStringLiteral("%1已不在%2状态，不再与客户需求配对。")
-                .arg(who, m_table == u"H_出租表" ? QStringLiteral("未出租") : QStringLiteral("未出售")));
+                .arg(who, FamilyRegistry::byTable(m_table)->offeredState));
         return;
     }
     LbCriteria->setText(
         QStringLiteral("与%1相配的%2：%3。楼层、朝向、装修情况相同的排在前面。")
-            .arg(who, partnerNoun(m_resultTable),
+            .arg(who, FamilyRegistry::byTable(m_resultTable)->matchNoun,
                  given.isEmpty() ? QStringLiteral("不限条件") : given.join(QStringLiteral("，"))));
 }
 
 void RecordMatchWindow::runQuery() {
     const RecordMatcher::Query q = RecordMatcher::query(m_table, m_record, RecordMatcher::currentBands(),
-                                                        UserDM->ADOConnection1.engine());
+                                                        Session::current().ADOConnection1.engine());
     m_data->close();
     m_data->setSql(q.sql);
     for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)

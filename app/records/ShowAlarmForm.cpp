@@ -1,4 +1,5 @@
 #include "ShowAlarmForm.h"
+#include "Session.h"
 
 #include "AlarmFamily.h"
 #include "DateText.h"
@@ -8,7 +9,6 @@
 #include "ShowRecordForm.h"
 #include "SqlDialect.h"
 #include "TFrm_AlarmDetail.h"
-#include "TUserDM.h"
 #include "Tfrm_Alarm.h"
 
 #include <QDate>
@@ -18,11 +18,11 @@ void ShowAlarmForm() {
 }
 
 void AlarmCheck(QWidget* parent) {
-    if (ProgramEnd::requested() || !UserDM || !UserDM->ADOConnection1.isOpen())
+    DatabaseConnection* connection = Session::openConnection();
+    if (ProgramEnd::requested() || !connection)
         return;
-    const SqlDialect& dialect = UserDM->ADOConnection1.dialect();
-    FreeQuery& q = UserDM->QryFree;
-    q.close();
+    const SqlDialect& dialect = connection->dialect();
+    FreeQuery q(*connection);
     q.setSql(dialect.withBooleanLiterals(AlarmFamily::query()));
     q.setParam(QStringLiteral("BeginDate"),
                dialect.dateParam(DateText::format(QDate::currentDate().addDays(-AlarmFamily::Days))));

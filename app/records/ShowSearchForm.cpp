@@ -1,4 +1,5 @@
 #include "ShowSearchForm.h"
+#include "Session.h"
 
 #include "LeaseFamily.h"
 #include "MessageBoxService.h"
@@ -10,7 +11,6 @@
 #include "RentFamily.h"
 #include "SaleFamily.h"
 #include "TFrm_Search.h"
-#include "TUserDM.h"
 
 #include <QApplication>
 
@@ -23,7 +23,7 @@ void openRecord(int family, qint64 id) {
 }
 
 RecordSearch::Result search(const QString& text) {
-    return RecordSearch::find(UserDM->ADOConnection1, text);
+    return RecordSearch::find(Session::current().ADOConnection1, text);
 }
 } // namespace
 

@@ -1,5 +1,8 @@
 #include "TFrm_Search.h"
 
+#include "FamilyRegistry.h"
+#include "RecordFamily.h"
+
 #include "DateText.h"
 #include "ErrorGuard.h"
 #include "PhoneMask.h"
@@ -96,18 +99,8 @@ TFrm_Search::TFrm_Search(Opener opener, Searcher searcher, QWidget* parent)
 }
 
 QString TFrm_Search::familyCaption(int family) {
-    switch (family) {
-    case 1:
-        return QStringLiteral("房屋出租");
-    case 2:
-        return QStringLiteral("房屋出售");
-    case 3:
-        return QStringLiteral("房屋求租");
-    case 4:
-        return QStringLiteral("房屋求购");
-    default:
-        return {};
-    }
+    const RecordFamily* f = FamilyRegistry::bySearchCode(family);
+    return f ? f->searchCaption : QString();
 }
 
 void TFrm_Search::ShowResult(const QString& text, const RecordSearch::Result& result) {

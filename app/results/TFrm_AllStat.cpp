@@ -1,9 +1,9 @@
 #include "TFrm_AllStat.h"
+#include "Session.h"
 
 #include "BarChart.h"
 #include "ResultTable.h"
 #include "TFrm_PersonStat.h"
-#include "TUserDM.h"
 
 #include <QGroupBox>
 #include <QSplitter>
@@ -77,7 +77,7 @@ QList<QVariantList> TFrm_AllStat::stockRows(const QList<AgencyStatistics::Stock>
 }
 
 void TFrm_AllStat::query() {
-    const AgencyStatistics stats(UserDM->ADOConnection1);
+    const AgencyStatistics stats(Session::current().ADOConnection1);
     m_months = AgencyStatistics::withEmptyMonths(stats.months(from(), to()), from(), to());
     m_stock = stats.stock(from(), to());
 

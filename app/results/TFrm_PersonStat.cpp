@@ -1,9 +1,9 @@
 #include "TFrm_PersonStat.h"
+#include "Session.h"
 
 #include "BarChart.h"
 #include "ResultTable.h"
 #include "TUser.h"
-#include "TUserDM.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 
 namespace {
 bool isAdministrator() {
-    return CurrentUser.UserType == QStringLiteral("管理员");
+    return Session::current().CurrentUser.UserType == QStringLiteral("管理员");
 }
 } // namespace
 
@@ -30,10 +30,10 @@ TFrm_PersonStat::TFrm_PersonStat(QWidget* parent)
     Panel2Layout->insertWidget(Panel2Layout->count() - 1, CBAgent);
     if (isAdministrator()) {
         CBAgent->addItem(allAgents());
-        CBAgent->addItems(AgencyStatistics(UserDM->ADOConnection1).agents());
+        CBAgent->addItems(AgencyStatistics(Session::current().ADOConnection1).agents());
     } else {
         // An operator's own results only.
-        CBAgent->addItem(CurrentUser.UserFullName);
+        CBAgent->addItem(Session::current().CurrentUser.UserFullName);
         CBAgent->setEnabled(false);
     }
 
@@ -80,7 +80,7 @@ QVariantList TFrm_PersonStat::monthRow(const AgencyStatistics::Month& m) {
 }
 
 void TFrm_PersonStat::query() {
-    const AgencyStatistics stats(UserDM->ADOConnection1);
+    const AgencyStatistics stats(Session::current().ADOConnection1);
     m_months = AgencyStatistics::withEmptyMonths(stats.months(from(), to(), agent()), from(), to());
     QList<QVariantList> rows;
     QStringList categories;

@@ -1,9 +1,9 @@
 #include "TFrm_Report.h"
+#include "Session.h"
 
 #include "AgencyStatistics.h"
 #include "ResultTable.h"
 #include "TFrm_AllStat.h"
-#include "TUserDM.h"
 
 #include <QVBoxLayout>
 
@@ -106,7 +106,7 @@ TFrm_Report::TFrm_Report(Kind kind, QWidget* parent)
 }
 
 void TFrm_Report::query() {
-    const AgencyStatistics stats(UserDM->ADOConnection1);
+    const AgencyStatistics stats(Session::current().ADOConnection1);
     switch (m_kind) {
     case Kind::Deals:
         GridReport->setRows(dealRows(stats.deals(from(), to())));

@@ -1,4 +1,6 @@
 #include "TLoginWin.h"
+#include "Session.h"
+#include "UserLogin.h"
 
 #include "DateText.h"
 #include "ErrorGuard.h"
@@ -11,7 +13,6 @@
 #include "SystemParams.h"
 #include "TSetValue.h"
 #include "TUser.h"
-#include "TUserDM.h"
 #include "UserPasswords.h"
 
 #include <QCloseEvent>
@@ -186,7 +187,7 @@ void TLoginWin::loadBanner() {
     const QString name = QStringLiteral("image/star.bmp");
     QString path = QDir::current().filePath(name);
     if (!QFileInfo(path).isFile())
-        path = AppGlobals.AppPath + QLatin1Char('/') + name;
+        path = Session::current().AppGlobals.AppPath + QLatin1Char('/') + name;
     QPixmap banner(path);
     if (banner.isNull())
         throw std::runtime_error(QStringLiteral("无法打开图片文件 %1").arg(name).toStdString());
@@ -202,65 +203,41 @@ void TLoginWin::Password_EditKeyDown() {
 }
 
 void TLoginWin::BtOKClick() {
-    if (!UserDM || !UserDM->ADOConnection1.isOpen())
+    Session* session = Session::find();
+    if (!session || !session->ADOConnection1.isOpen())
         return;
     TUser user;
     if (LoginRules::isMaintenanceCode(LoginName_Edit->text())) {
         user = LoginRules::maintenanceUser();
     } else {
-        const QString password = LoginRules::trimBlanks(Password_Edit->text());
-        if (!CheckUser(LoginRules::trimBlanks(LoginName_Edit->text()), password))
+        if (!CheckUser(LoginRules::trimBlanks(LoginName_Edit->text()),
+                       LoginRules::trimBlanks(Password_Edit->text())))
             return;
         user = m_found;
-        if (!PasswordHash::isHash(user.UserPassword))
-            user.UserPassword = StoreUserPassword(user.UserId, password);
     }
-    CurrentUser = user;
-    // Loaded before the window hides: should it fail, the error box shows over a login window
-    // that is still there to try again.
-    LoadSystemParams();
+    // The parameters are loaded before the window hides: should it fail, the error box shows over
+    // a login window that is still there to try again.
+    UserLogin::logIn(*session, user);
     hide();
     emit loggedIn();
 }
 
 bool TLoginWin::CheckUser(const QString& code, const QString& password) {
-    if (!UserDM || !UserDM->ADOConnection1.isOpen())
+    Session* session = Session::find();
+    if (!session || !session->ADOConnection1.isOpen())
         return false;
-    FreeQuery& q = UserDM->QryFree;
-    const QString select = QStringLiteral("Select 编号,用户代码,用户口令,用户姓名,类型 From S_用户表 ");
-    q.close();
-    q.setSql(select);
-    q.open();
-    if (q.isEmpty()) {
-        q.close();
-        q.setSql(QStringLiteral("Insert into S_用户表 (用户代码,用户姓名,用户口令,类型) "
-                                "values (:Code,:FullName,:Password,:Type)"));
-        q.setParam(QStringLiteral("Code"), QStringLiteral("admin"));
-        q.setParam(QStringLiteral("FullName"), QStringLiteral("ADMIN"));
-        q.setParam(QStringLiteral("Password"), PasswordHash::hash(QString()));
-        q.setParam(QStringLiteral("Type"), QStringLiteral("管理员"));
-        q.execute();
-        q.setSql(select);
-        q.open();
-    }
-    // Matched here, never in SQL: whole value, case and blanks as they are.
-    for (q.first(); !q.eof(); q.next())
-        if (q.text(QStringLiteral("用户代码")) == code)
-            break;
-    if (q.eof()) {
+    const UserLogin::Result result = UserLogin::check(*session, code, password);
+    switch (result.outcome) {
+    case UserLogin::Outcome::NoSuchUser:
         MessageBoxService::refuse(this, QStringLiteral("没有该用户!!!"));
         return false;
-    }
-    if (!LoginRules::passwordMatches(q.text(QStringLiteral("用户口令")), password)) {
+    case UserLogin::Outcome::WrongPassword:
         MessageBoxService::refuse(this, QStringLiteral("错误的密码!!!"));
         return false;
+    case UserLogin::Outcome::Accepted:
+        break;
     }
-    m_found = TUser();
-    m_found.UserId = q.value(QStringLiteral("编号")).toInt();
-    m_found.UserCode = q.text(QStringLiteral("用户代码"));
-    m_found.UserFullName = q.text(QStringLiteral("用户姓名"));
-    m_found.UserType = q.text(QStringLiteral("类型"));
-    m_found.UserPassword = q.text(QStringLiteral("用户口令"));
+    m_found = result.user;
     return true;
 }
 

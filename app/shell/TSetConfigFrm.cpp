@@ -1,4 +1,5 @@
 #include "TSetConfigFrm.h"
+#include "Session.h"
 
 #include "ErrorGuard.h"
 #include "MessageBoxService.h"
@@ -217,10 +218,10 @@ void TSetConfigFrm::BtnExitClick() {
 bool ShowSetConfigForm(SetConfigLeaving leaving) {
     TSetConfigFrm form;
     form.setLeaving(leaving);
-    const QString path = MyConnectIni::pathIn(AppGlobals.AppPath);
+    const QString path = MyConnectIni::pathIn(Session::current().AppGlobals.AppPath);
     MyConnectIni ini = MyConnectIni::read(path);
 
-    AppGlobals.ConnectOption = ini.connectOption;
+    Session::current().AppGlobals.ConnectOption = ini.connectOption;
     form.setServerMode(!ini.fileMode());
     if (ini.fileMode()) {
         form.EdtPath->setText(ini.dbNames);

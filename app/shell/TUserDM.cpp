@@ -7,16 +7,13 @@
 #include "MyConnectIni.h"
 #include "ProgramEnd.h"
 #include "TSetConfigFrm.h"
-#include "TSetValue.h"
+#include "Session.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-TUserDM* UserDM = nullptr;
-
-TUserDM::TUserDM(const QString& executablePath)
-    : ADOConnection1(QStringLiteral("ADOConnection1")), QryFree(ADOConnection1),
-      m_executablePath(executablePath) {}
+TUserDM::TUserDM(Session& session, const QString& executablePath)
+    : ADOConnection1(session.ADOConnection1), m_session(session), m_executablePath(executablePath) {}
 
 QString TUserDM::programFolder(const QString& executablePath) {
     QString folder = QFileInfo(executablePath).absolutePath();
@@ -48,7 +45,7 @@ QString TUserDM::fileConnectionText(const QString& dbPath) {
 void TUserDM::DataModuleCreate() {
     const QString exe =
         m_executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : m_executablePath;
-    AppGlobals.AppPath = programFolder(exe);
+    m_session.AppGlobals.AppPath = programFolder(exe);
     try {
         BuildConnectionString();
         openConnection();
@@ -90,7 +87,7 @@ void TUserDM::recover() {
 }
 
 void TUserDM::BuildConnectionString() {
-    const QString path = MyConnectIni::pathIn(AppGlobals.AppPath);
+    const QString path = MyConnectIni::pathIn(m_session.AppGlobals.AppPath);
     if (!QFileInfo::exists(path))
         ShowSetConfigForm(SetConfigLeaving::EndsProgram);
     if (!QFileInfo::exists(path))
@@ -99,21 +96,21 @@ void TUserDM::BuildConnectionString() {
     MyConnectIni ini = MyConnectIni::read(path);
     if (!ini.readable)
         throw DbError(QStringLiteral("MyConnect.ini 无法读取"));
-    AppGlobals.ConnectOption = ini.connectOption;
-    AppGlobals.MaintenanceLogin = ini.maintenanceLogin;
+    m_session.AppGlobals.ConnectOption = ini.connectOption;
+    m_session.AppGlobals.MaintenanceLogin = ini.maintenanceLogin;
 
     ConnectionSettings s;
     s.timeoutSeconds = 5;
     if (ini.fileMode()) {
-        AppGlobals.DBPath = ini.dbNames;
-        if (AppGlobals.DBPath.isEmpty()) {
-            AppGlobals.DBPath = AppGlobals.AppPath + QStringLiteral("/Data/") + DefaultDBName;
-            ini.dbNames = AppGlobals.DBPath;
+        m_session.AppGlobals.DBPath = ini.dbNames;
+        if (m_session.AppGlobals.DBPath.isEmpty()) {
+            m_session.AppGlobals.DBPath = m_session.AppGlobals.AppPath + QStringLiteral("/Data/") + DefaultDBName;
+            ini.dbNames = m_session.AppGlobals.DBPath;
             ini.writeLocal(path);
         }
-        ConnStr = fileConnectionText(AppGlobals.DBPath);
+        ConnStr = fileConnectionText(m_session.AppGlobals.DBPath);
         s.engine = SqlEngine::SqlCipher;
-        s.filePath = AppGlobals.DBPath;
+        s.filePath = m_session.AppGlobals.DBPath;
         s.key = ConnectionSettings::localFilePassword();
     } else {
         ConnStr = QStringLiteral("Provider=SQLOLEDB.1;Password=") + ini.password +

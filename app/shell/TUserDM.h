@@ -1,25 +1,23 @@
 #pragma once
 
 #include "ConnectionSettings.h"
-#include "DatabaseConnection.h"
-#include "FreeQuery.h"
-#include "ToolbarGlyphs.h"
 
 #include <QString>
 
-// The data module: the program's one database connection, the shared scratch query and the
-// tool-bar pictures. Created first at start-up; DataModuleCreate() then opens the connection
-// (main.cpp calls it right after creating UserDM).
+class DatabaseConnection;
+class Session;
+
+// The data module: opens the session's one database connection (ADOConnection1) from
+// MyConnect.ini, asking for the settings when there are none or the opening fails. Created first
+// at start-up, right after the session; main.cpp then calls DataModuleCreate().
 class TUserDM {
 public:
     // executablePath: the running program (empty = this process); tests give a program elsewhere.
-    explicit TUserDM(const QString& executablePath = QString());
+    explicit TUserDM(Session& session, const QString& executablePath = QString());
     TUserDM(const TUserDM&) = delete;
     TUserDM& operator=(const TUserDM&) = delete;
 
-    DatabaseConnection ADOConnection1;
-    FreeQuery QryFree;
-    ToolbarGlyphs ImageList1;
+    DatabaseConnection& ADOConnection1;
 
     // Sets AppPath, reads MyConnect.ini and opens the connection, with the settings dialog and
     // one more attempt when opening fails. On return the connection is open unless the user gave up.
@@ -40,9 +38,8 @@ private:
     void openConnection();
     void recover();
 
+    Session& m_session;
     QString m_executablePath;
     QString ConnStr;
     ConnectionSettings m_settings;
 };
-
-extern TUserDM* UserDM;

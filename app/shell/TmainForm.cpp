@@ -1,4 +1,5 @@
 #include "TmainForm.h"
+#include "Session.h"
 
 #include "ControlEvents.h"
 #include "ErrorGuard.h"
@@ -7,6 +8,7 @@
 #include "PanelStatusBar.h"
 #include "ProgramEnd.h"
 #include "ProgramLook.h"
+#include "ShellRoutines.h"
 #include "SystemParams.h"
 #include "TSetValue.h"
 #include "TsyssdForm.h"
@@ -64,7 +66,7 @@ QColor inkOf(const QLabel* label) {
 
 // A picture of the program folder; a missing or unreadable file stops the handler with an error.
 QPixmap programPicture(const QString& name) {
-    const QString path = AppGlobals.AppPath + QStringLiteral("/image/") + name;
+    const QString path = Session::current().AppGlobals.AppPath + QStringLiteral("/image/") + name;
     QPixmap pm;
     if (!QFile::exists(path) || !pm.load(path))
         throw std::runtime_error(QStringLiteral("无法打开图片文件“%1”。").arg(path).toStdString());

@@ -1,10 +1,12 @@
 #include "TsyssdForm.h"
+#include "Session.h"
 
 #include "ErrorGuard.h"
 #include "LoginRules.h"
 #include "MessageBoxService.h"
 #include "ProgramEnd.h"
 #include "ProgramLook.h"
+#include "ShellRoutines.h"
 #include "SystemParams.h"
 #include "TUser.h"
 
@@ -69,7 +71,7 @@ void TsyssdForm::showEvent(QShowEvent* event) {
 
 void TsyssdForm::OKButton1Click() {
     const QString refusal =
-        LoginRules::unlockRefusal(CurrentUser, Username_Edit->text(), Password_Edit->text());
+        LoginRules::unlockRefusal(Session::current().CurrentUser, Username_Edit->text(), Password_Edit->text());
     if (!refusal.isEmpty()) {
         MessageBoxService::refuse(this, refusal);
         return;

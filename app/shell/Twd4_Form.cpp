@@ -1,4 +1,5 @@
 #include "Twd4_Form.h"
+#include "Session.h"
 
 #include "MessageBoxService.h"
 #include "PageHighlight.h"
@@ -58,7 +59,7 @@ void Twd4_Form::Label5Click() {
 // Any calculator serves; the launcher beside the program finds the desktop's own. A missing
 // launcher is not reported.
 void Twd4_Form::Label3Click() {
-    ProgramLauncher::open(AppGlobals.AppPath + QStringLiteral("/calc"));
+    ProgramLauncher::open(Session::current().AppGlobals.AppPath + QStringLiteral("/calc"));
 }
 
 void Twd4_Form::Label4Click() {
@@ -81,7 +82,7 @@ void Twd4_Form::Label7Click() {
                                 MsgButtons::YesNo) == MsgAnswer::No)
         return;
     ProgramEnd::request();
-    ProgramLauncher::open(AppGlobals.AppPath + QStringLiteral("/Corvane"));
+    ProgramLauncher::open(Session::current().AppGlobals.AppPath + QStringLiteral("/Corvane"));
 }
 
 void Twd4_Form::Label8Click() {

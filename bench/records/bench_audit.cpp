@@ -9,6 +9,7 @@
 // Prints the median and best milliseconds per send for both and the added cost in percent.
 
 #include "AuditTrail.h"
+#include "Session.h"
 #include "BatchDataSet.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
@@ -81,8 +82,9 @@ int main(int argc, char** argv) {
     const int sends = args.size() > 2 ? args.value(2).toInt() : 300;
     try {
         DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
-        CurrentUser.UserCode = QStringLiteral("zs");
-        CurrentUser.UserFullName = QStringLiteral("张三");
+        Session session;
+        session.CurrentUser.UserCode = QStringLiteral("zs");
+        session.CurrentUser.UserFullName = QStringLiteral("张三");
         QTemporaryDir dir;
         ConnectionSettings s;
         if (args.value(3) == QLatin1String("postgresql")) {

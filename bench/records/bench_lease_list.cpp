@@ -1,6 +1,7 @@
 // Opening the lease list over 100,000 rows in range, sorting and filtering its grid, and sending
 // a batch with one changed row, against the sqlcipher command line reading the same rows.
 #include "BandedGrid.h"
+#include "Session.h"
 #include "BatchDataSet.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
@@ -10,7 +11,6 @@
 #include "RangeDateEdit.h"
 #include "TFrm_LeaseDetail.h"
 #include "TSetValue.h"
-#include "TUserDM.h"
 #include "Tfrm_HouseLease.h"
 
 #include <QApplication>
@@ -49,10 +49,10 @@ int main(int argc, char** argv) {
     s.key = ConnectionSettings::localFilePassword();
     HouseDbMaker::make(s.filePath, s.key);
 
-    UserDM = new TUserDM();
-    UserDM->ADOConnection1.open(s);
+    Session session;
+    session.ADOConnection1.open(s);
     {
-        DatabaseConnection& c = UserDM->ADOConnection1;
+        DatabaseConnection& c = session.ADOConnection1;
         c.begin();
         FreeQuery q(c);
         q.setSql(
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         }
         c.commit();
     }
-    AppGlobals.AppPath = dir.path();
+    session.AppGlobals.AppPath = dir.path();
     const qint64 fileBytes = QFileInfo(s.filePath).size();
 
     const QString range = QStringLiteral("编辑日期 between '%1' and '%2'")
@@ -127,7 +127,5 @@ int main(int argc, char** argv) {
     std::printf("add 楼层 descending           %.1f ms\n", sort2Ms);
     std::printf("filter 楼层 = 7               %.1f ms (%d rows)\n", filterMs, filtered);
     std::printf("send batch, one changed row   %.2f ms\n", batchMs);
-    delete UserDM;
-    UserDM = nullptr;
     return 0;
 }

@@ -2,6 +2,7 @@
 // the same run on the same file (each opened several times in turn; the medians are reported),
 // and the sqlcipher command line reading the sale rows.
 #include "BatchDataSet.h"
+#include "Session.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
@@ -11,7 +12,6 @@
 #include "TFrm_Sale.h"
 #include "TFrm_SaleDetail.h"
 #include "TSetValue.h"
-#include "TUserDM.h"
 #include "Tfrm_HouseLease.h"
 
 #include <QApplication>
@@ -83,13 +83,13 @@ int main(int argc, char** argv) {
     s.key = ConnectionSettings::localFilePassword();
     HouseDbMaker::make(s.filePath, s.key);
 
-    UserDM = new TUserDM();
-    UserDM->ADOConnection1.open(s);
-    fill(UserDM->ADOConnection1, QStringLiteral("H_出租表"), QStringLiteral("租金"), QStringLiteral("未出租"),
+    Session session;
+    session.ADOConnection1.open(s);
+    fill(session.ADOConnection1, QStringLiteral("H_出租表"), QStringLiteral("租金"), QStringLiteral("未出租"),
          rows);
-    fill(UserDM->ADOConnection1, QStringLiteral("H_出售表"), QStringLiteral("售价"), QStringLiteral("未出售"),
+    fill(session.ADOConnection1, QStringLiteral("H_出售表"), QStringLiteral("售价"), QStringLiteral("未出售"),
          rows);
-    AppGlobals.AppPath = dir.path();
+    session.AppGlobals.AppPath = dir.path();
 
     QElapsedTimer t;
     t.start();
@@ -118,7 +118,5 @@ int main(int argc, char** argv) {
     std::printf("lease list opening (median)    %.1f ms (%d rows)\n", median(lease), leaseRows);
     std::printf("sale list opening (median)     %.1f ms (%d rows, %.2f x the lease list, %.2f x the CLI)\n",
                 median(sale), saleRows, median(sale) / median(lease), median(sale) / cliMs);
-    delete UserDM;
-    UserDM = nullptr;
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "LintaraSchema.h"
 #include "RecordSearch.h"
 #include "ScratchDatabase.h"
+#include "RecordFamily.h"
 #include "SearchIndex.h"
 #include "SqlDialect.h"
 #include "TestSupport.h"
@@ -151,12 +152,12 @@ Figures figures(std::vector<double> times, double hits) {
 // four tables with LIKE '%text%' (the bill number from its start).
 QString likeScan(const QString& text) {
     QStringList parts;
-    for (const SearchIndex::Family& f : SearchIndex::families()) {
+    for (const RecordFamily* f : SearchIndex::families()) {
         QStringList conditions{QStringLiteral("收件号 like '%1%'").arg(text)};
-        for (const QString& c : f.columns)
+        for (const QString& c : f->searchColumns)
             conditions << QStringLiteral("%1 like '%%2%'").arg(c, text);
         parts << QStringLiteral("select ID from %1 where %2")
-                     .arg(f.table, conditions.join(QStringLiteral(" or ")));
+                     .arg(f->table, conditions.join(QStringLiteral(" or ")));
     }
     return QStringLiteral("select count(*) from (%1) x;").arg(parts.join(QStringLiteral(" union all ")));
 }
@@ -195,8 +196,8 @@ void run(const QString& engine, int perTable, int scans) {
     t.start();
     c.begin();
     qint64 bills[] = {1, 1, 1, perTable + 1};
-    for (const SearchIndex::Family& f : SearchIndex::families())
-        insertRecords(c, f.table, f.code, perTable, bills[f.code - 1], r, samples);
+    for (const RecordFamily* f : SearchIndex::families())
+        insertRecords(c, f->table, f->searchCode, perTable, bills[f->searchCode - 1], r, samples);
     c.commit();
     std::printf("\n== %s: %d records in each of the four tables (written in %.1f s)\n", qPrintable(engine),
                 perTable, t.nsecsElapsed() / 1e9);

@@ -2,6 +2,7 @@
 // and the export of a 100,000-row list to .xlsx and .csv against the sqlcipher command line writing
 // the same rows as CSV, in the same run on the same file.
 #include "AgencyStatistics.h"
+#include "Session.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "ConnectionSettings.h"
@@ -16,7 +17,6 @@
 #include "TFrm_SaleDetail.h"
 #include "TSetValue.h"
 #include "TUser.h"
-#include "TUserDM.h"
 #include "TableExporter.h"
 
 #include <QApplication>
@@ -109,16 +109,16 @@ int main(int argc, char** argv) {
     s.filePath = dir.filePath(QStringLiteral("House.HDB"));
     s.key = ConnectionSettings::localFilePassword();
     HouseDbMaker::make(s.filePath, s.key);
-    UserDM = new TUserDM();
-    UserDM->ADOConnection1.open(s);
-    fill(UserDM->ADOConnection1, deals, deals);
-    AppGlobals.AppPath = dir.path();
-    CurrentUser.UserFullName = QStringLiteral("张三");
-    CurrentUser.UserType = QStringLiteral("管理员");
+    Session session;
+    session.ADOConnection1.open(s);
+    fill(session.ADOConnection1, deals, deals);
+    session.AppGlobals.AppPath = dir.path();
+    session.CurrentUser.UserFullName = QStringLiteral("张三");
+    session.CurrentUser.UserType = QStringLiteral("管理员");
 
     std::vector<double> all, one, agency, query, queryOne;
     for (int i = 0; i < runs; ++i) {
-        const AgencyStatistics stats(UserDM->ADOConnection1);
+        const AgencyStatistics stats(session.ADOConnection1);
         QElapsedTimer t;
         t.start();
         stats.months(QDate(2024, 1, 1), QDate(2024, 12, 31));
@@ -173,7 +173,5 @@ int main(int argc, char** argv) {
     std::printf("export .csv (median)               %.1f ms\n", median(csv));
     std::printf("sqlcipher CLI to CSV (median)      %.1f ms (%.2f x for the .xlsx)\n", median(cli),
                 median(xlsx) / median(cli));
-    delete UserDM;
-    UserDM = nullptr;
     return 0;
 }

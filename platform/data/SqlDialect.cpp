@@ -1,5 +1,7 @@
 #include "SqlDialect.h"
 
+#include <QRegularExpression>
+
 #include <QDate>
 
 const SqlDialect& SqlDialect::forEngine(SqlEngine engine) {
@@ -201,6 +203,30 @@ QString SqlDialect::firstRows(const QString& select, int rows) const {
         return sql.insert(6, QStringLiteral(" TOP %1").arg(rows)); // after "Select"
     }
     return select + QStringLiteral(" LIMIT %1").arg(rows);
+}
+
+QString SqlDialect::createIndexOnce(const QString& createIndex) const {
+    static const QRegularExpression create(QStringLiteral("^CREATE INDEX (?!IF )(\\S+) ON "));
+    const QRegularExpressionMatch m = create.match(createIndex);
+    if (!m.hasMatch())
+        return createIndex;
+    QString sql = createIndex;
+    if (m_engine == SqlEngine::SqlServer)
+        return sql.prepend(
+            QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1') ").arg(m.captured(1)));
+    return sql.insert(QStringLiteral("CREATE INDEX ").size(), QStringLiteral("IF NOT EXISTS "));
+}
+
+QString SqlDialect::expressionIndex(const QString& name, const QString& table,
+                                    const QStringList& expressions) const {
+    if (m_engine == SqlEngine::SqlServer)
+        return {};
+    QStringList parts = expressions;
+    // PostgreSQL takes each expression in parentheses of its own.
+    if (m_engine == SqlEngine::PostgreSql)
+        for (QString& e : parts)
+            e = QLatin1Char('(') + e + QLatin1Char(')');
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, parts.join(QStringLiteral(", ")));
 }
 
 QString SqlDialect::textLiteral(const QString& text) const {

@@ -55,6 +55,11 @@ public:
     QString maintenanceSql() const;
     // A "Select ..." statement returning its first rows only.
     QString firstRows(const QString& select, int rows) const;
+    // A "CREATE INDEX name ON ..." statement made to create the index only where it is missing, so
+    // that a step may run again over a schema that has it already.
+    QString createIndexOnce(const QString& createIndex) const;
+    // An index over expressions of table's columns; empty where the engine indexes no expressions.
+    QString expressionIndex(const QString& name, const QString& table, const QStringList& expressions) const;
     // A text literal (Unicode on every engine).
     QString textLiteral(const QString& text) const;
 

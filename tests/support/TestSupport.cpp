@@ -1,8 +1,5 @@
 #include "TestSupport.h"
 
-#include "MessageBoxService.h"
-#include "ModalSeam.h"
-#include "ProgramEnd.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -62,19 +59,3 @@ QString programDir() {
 }
 
 } // namespace TestSupport
-
-GuiTestScope::GuiTestScope() {
-    MessageBoxService::startRecording();
-    ModalSeam::setTestMode(true);
-    ModalSeam::clearDrivers();
-    ProgramEnd::reset();
-    ProgramEnd::setQuitHandler([] {});
-}
-
-GuiTestScope::~GuiTestScope() {
-    MessageBoxService::stopRecording();
-    ModalSeam::clearDrivers();
-    ModalSeam::setTestMode(false);
-    ProgramEnd::reset();
-    ProgramEnd::setQuitHandler({});
-}

@@ -7,6 +7,7 @@
 #include "ResumableDownload.h"
 #include "ScriptServer.h"
 #include "TForm_Update.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "UpdaterPictures.h"
 #include "UpdaterTestFiles.h"

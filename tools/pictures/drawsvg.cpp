@@ -3,7 +3,7 @@
 // part of the program build; run it when a picture changes and commit the files it writes:
 //   cmake -S tools/pictures -B build-pictures && cmake --build build-pictures
 //   QT_QPA_PLATFORM=offscreen build-pictures/drawsvg .
-#include "../../app/shell/ToolbarGlyphs.h"
+#include "../../platform/ui/ToolbarGlyphs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -625,7 +625,7 @@ bool write(const QString& file, const QSize& size, const std::function<void(QPai
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QDir root(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    const QString toolbar = root.filePath(QStringLiteral("app/shell/pictures/toolbar"));
+    const QString toolbar = root.filePath(QStringLiteral("platform/ui/pictures/toolbar"));
     const QString updater = root.filePath(QStringLiteral("updater/pictures"));
     const QString icons = root.filePath(QStringLiteral("dist/icons"));
     for (const QString& d : {toolbar, updater, icons})

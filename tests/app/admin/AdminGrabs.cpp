@@ -1,5 +1,6 @@
 // Pictures of the administration windows, to look at them as a clerk would: admin_grabs <folder>.
 #include "AdminTestBed.h"
+#include "Session.h"
 #include "AuditTrail.h"
 #include "BatchDataSet.h"
 #include "DbEdit.h"
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
 
     // The change log after a few saves of the lease list: new, changed, let, deleted.
     {
-        BatchDataSet lease(UserDM->ADOConnection1);
+        BatchDataSet lease(Session::current().ADOConnection1);
         AuditTrail::watch(lease, QStringLiteral("房屋出租管理"));
         lease.setTableName(QStringLiteral("H_出租表"));
         lease.setSql(QStringLiteral("select * from H_出租表"));

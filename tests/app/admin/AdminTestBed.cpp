@@ -1,4 +1,5 @@
 #include "AdminTestBed.h"
+#include "Session.h"
 
 #include "DatabaseConnection.h"
 #include "FreeQuery.h"
@@ -11,21 +12,8 @@
 #include <QTest>
 
 AdminTestBed::AdminTestBed(const QString& engine) : ShellTestDb(engine) {
-    AppGlobals.AppPath = TestSupport::programDir();
-    AppGlobals.CompanyName = QStringLiteral("恒信房屋中介服务有限公司");
-}
-
-QStringList AdminTestBed::engines() {
-    QStringList list{QStringLiteral("sqlcipher")};
-    if (TestSupport::pgAvailable())
-        list << QStringLiteral("postgresql");
-    return list;
-}
-
-void AdminTestBed::addEngineRows() {
-    QTest::addColumn<QString>("engine");
-    for (const QString& e : engines())
-        QTest::newRow(qPrintable(e)) << e;
+    Session::current().AppGlobals.AppPath = TestSupport::programDir();
+    Session::current().AppGlobals.CompanyName = QStringLiteral("恒信房屋中介服务有限公司");
 }
 
 int AdminTestBed::addUser(const QString& code, const QString& storedPassword, const QString& name,
@@ -48,12 +36,12 @@ void AdminTestBed::logIn(int userId) {
     q.setSql(QStringLiteral("select 编号,用户代码,用户口令,用户姓名,类型 from S_用户表 where 编号=:id"));
     q.setParam(QStringLiteral("id"), userId);
     q.open();
-    CurrentUser = TUser();
-    CurrentUser.UserId = q.value(QStringLiteral("编号")).toInt();
-    CurrentUser.UserCode = q.text(QStringLiteral("用户代码"));
-    CurrentUser.UserPassword = q.text(QStringLiteral("用户口令"));
-    CurrentUser.UserFullName = q.text(QStringLiteral("用户姓名"));
-    CurrentUser.UserType = q.text(QStringLiteral("类型"));
+    Session::current().CurrentUser = TUser();
+    Session::current().CurrentUser.UserId = q.value(QStringLiteral("编号")).toInt();
+    Session::current().CurrentUser.UserCode = q.text(QStringLiteral("用户代码"));
+    Session::current().CurrentUser.UserPassword = q.text(QStringLiteral("用户口令"));
+    Session::current().CurrentUser.UserFullName = q.text(QStringLiteral("用户姓名"));
+    Session::current().CurrentUser.UserType = q.text(QStringLiteral("类型"));
 }
 
 QString AdminTestBed::userValue(int userId, const QString& column) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SessionTestBed.h"
 #include "ShellTestDb.h"
 
 #include "ModalSeam.h"
@@ -16,10 +17,6 @@ class AdminTestBed : public ShellTestDb {
 public:
     explicit AdminTestBed(const QString& engine);
 
-    // The engines the administration tests run on.
-    static QStringList engines();
-    // For initTestCase_data(): a global "engine" column.
-    static void addEngineRows();
 
     // Adds a user; the password is stored as given (a hash or, like an older program, as typed).
     int addUser(const QString& code, const QString& storedPassword, const QString& name, const QString& type);

@@ -1,4 +1,5 @@
 #include "AdminTestBed.h"
+#include "Session.h"
 #include "BillPrinter.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
@@ -10,6 +11,7 @@
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserAboutBox.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -84,7 +86,7 @@ private slots:
     void companyReadOnlyForOperators() {
         AdminTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
-        CurrentUser.UserType = QStringLiteral("操作员");
+        Session::current().CurrentUser.UserType = QStringLiteral("操作员");
         withCompany([&](TFrm_ComPany* form) {
             QApplication::setActiveWindow(form);
             QVERIFY(QTest::qWaitForWindowActive(form));
@@ -112,7 +114,7 @@ private slots:
         AdminTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         bed.exec(QStringLiteral("delete from S_企业信息"));
-        AppGlobals.CompanyName = QStringLiteral("内存中的名称");
+        Session::current().AppGlobals.CompanyName = QStringLiteral("内存中的名称");
         withCompany([&](TFrm_ComPany* form) {
             QCOMPARE(form->EdtComPany->text(), QStringLiteral("内存中的名称"));
             QCOMPARE(form->EdtAddress->text() + form->EdtTel->text() + form->EdtWeb->text() +
@@ -126,7 +128,7 @@ private slots:
         QFETCH(QString, engine);
         AdminTestBed bed(engine);
         GuiTestScope scope;
-        CurrentUser.UserType = QStringLiteral("管理员");
+        Session::current().CurrentUser.UserType = QStringLiteral("管理员");
         withCompany([&](TFrm_ComPany* form) {
             QVERIFY(form->BtnEdit->isVisible() && form->BtnSave->isVisible());
             QVERIFY(form->EdtComPany->isReadOnly());
@@ -145,15 +147,15 @@ private slots:
                  QStringLiteral("安家置业 'O''Neil'"));
         QCOMPARE(bed.column(QStringLiteral("select 联系电话 from S_企业信息")),
                  QStringLiteral("0571-86001234"));
-        QCOMPARE(AppGlobals.CompanyName, QStringLiteral("安家置业 'O''Neil'"));
-        QCOMPARE(AppGlobals.CompanyTel, QStringLiteral("0571-86001234"));
+        QCOMPARE(Session::current().AppGlobals.CompanyName, QStringLiteral("安家置业 'O''Neil'"));
+        QCOMPARE(Session::current().AppGlobals.CompanyTel, QStringLiteral("0571-86001234"));
 
         // The bill takes them from memory as the lease windows pass them.
         BillPrinter bill;
         const QVariantMap record{{QStringLiteral("收件号"), QStringLiteral("00000042")},
                                  {QStringLiteral("房屋地址"), QStringLiteral("文三路 8 号")}};
-        QVERIFY(bill.print(nullptr, BillPrinter::Preview, AppGlobals.AppPath + BillPrinter::leaseTemplate(),
-                           QStringLiteral("30"), AppGlobals.CompanyName, AppGlobals.CompanyTel, record));
+        QVERIFY(bill.print(nullptr, BillPrinter::Preview, Session::current().AppGlobals.AppPath + BillPrinter::leaseTemplate(),
+                           QStringLiteral("30"), Session::current().AppGlobals.CompanyName, Session::current().AppGlobals.CompanyTel, record));
         delete bill.preview();
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
@@ -162,7 +164,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("安家置业 'O''Neil'")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("0571-86001234")), qPrintable(text));
     }
-    void companyEditReachesTheNextBill_data() { AdminTestBed::addEngineRows(); }
+    void companyEditReachesTheNextBill_data() { SessionTestBed::addEngineRows(); }
 };
 
 QTEST_MAIN(TestAboutCompany)

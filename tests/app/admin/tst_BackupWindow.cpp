@@ -1,4 +1,5 @@
 #include "AdminTestData.h"
+#include "Session.h"
 #include "BackupNames.h"
 #include "DatabaseConnection.h"
 #include "FileMaintenance.h"
@@ -8,6 +9,7 @@
 #include "TSetValue.h"
 #include "TUserDM.h"
 #include "Tbr_Form.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -75,8 +77,8 @@ private slots:
 
     void init() {
         m_db = std::make_unique<ShellTestDb>();
-        AppGlobals.ConnectOption = 1;
-        AppGlobals.DBPath = dbPath();
+        Session::current().AppGlobals.ConnectOption = 1;
+        Session::current().AppGlobals.DBPath = dbPath();
         MessageBoxService::clearShown();
     }
     void cleanup() { m_db.reset(); }
@@ -270,7 +272,7 @@ private slots:
             other->open(m_db->scratch().settings());
         }
         if (!appDbPath.isEmpty())
-            AppGlobals.DBPath = appDbPath;
+            Session::current().AppGlobals.DBPath = appDbPath;
         const QByteArray before = fileBytes(dbPath());
         MessageBoxService::queueAnswer(MsgAnswer(answer));
         QString edit2;
@@ -286,7 +288,7 @@ private slots:
         QVERIFY(connection().isOpen());
         if (restored) {
             QCOMPARE(count(connection(), QStringLiteral("H_出租表")), qint64(25));
-            QCOMPARE(AppGlobals.CompanyName, QStringLiteral("备份时的公司"));
+            QCOMPARE(Session::current().AppGlobals.CompanyName, QStringLiteral("备份时的公司"));
             expectLast(QStringLiteral("恢复成功!!"), MsgIcon::Information);
         } else {
             QCOMPARE(fileBytes(dbPath()), before);

@@ -7,6 +7,7 @@
 #include "ModalSeam.h"
 #include "TFrm_addDict.h"
 #include "TFrm_dict.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -55,7 +56,7 @@ void setText(QLineEdit* edit, const QString& text) {
 class TestDictionary : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase_data() { AdminTestBed::addEngineRows(); }
+    void initTestCase_data() { SessionTestBed::addEngineRows(); }
 
     void emptyDictionary() {
         QFETCH_GLOBAL(QString, engine);

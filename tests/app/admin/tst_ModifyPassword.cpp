@@ -1,10 +1,12 @@
 #include "AdminTestBed.h"
+#include "Session.h"
 #include "LoginRules.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PasswordHash.h"
 #include "TModifyPassWordFrm.h"
 #include "TUser.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "TsyssdForm.h"
 
@@ -37,7 +39,7 @@ void change(TModifyPassWordFrm* d, const QString& oldPassword, const QString& ne
 class TestModifyPassword : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase_data() { AdminTestBed::addEngineRows(); }
+    void initTestCase_data() { SessionTestBed::addEngineRows(); }
 
     // The password cases, with the stored password a hash ("Secret") or, from an older program,
     // the password as typed (" Secret ").
@@ -132,11 +134,11 @@ private slots:
             QCOMPARE(now, QStringLiteral("<none>"));
         } else if (stored.isNull()) {
             QCOMPARE(now, before);
-            QCOMPARE(CurrentUser.UserPassword, before);
+            QCOMPARE(Session::current().CurrentUser.UserPassword, before);
         } else {
             QVERIFY(PasswordHash::isHash(now));
             QVERIFY(PasswordHash::verify(now, stored));
-            QCOMPARE(CurrentUser.UserPassword, now);
+            QCOMPARE(Session::current().CurrentUser.UserPassword, now);
         }
     }
 
@@ -173,7 +175,7 @@ private slots:
             change(d, QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("third"));
         });
         QCOMPARE(AdminTestBed::shownTexts(), (QStringList{"原密码输入错误!", "密码修改成功！"}));
-        QVERIFY(LoginRules::passwordMatches(CurrentUser.UserPassword, QStringLiteral("third")));
+        QVERIFY(LoginRules::passwordMatches(Session::current().CurrentUser.UserPassword, QStringLiteral("third")));
     }
 };
 

@@ -1,9 +1,11 @@
 #include "AdminTestBed.h"
+#include "Session.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "SystemParams.h"
 #include "TSetValue.h"
 #include "TSysConfigFrm.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QButtonGroup>
@@ -29,8 +31,8 @@ QList<QLineEdit*> rateEdits(TSysConfigFrm* d) {
 }
 
 QList<int> memoryRates() {
-    return {AppGlobals.SaleCommission,     AppGlobals.LeaseCommission,      AppGlobals.DemandCommission,
-            AppGlobals.MortgageCommission, AppGlobals.AgencySaleCommission, AppGlobals.TitleAgencyFee};
+    return {Session::current().AppGlobals.SaleCommission,     Session::current().AppGlobals.LeaseCommission,      Session::current().AppGlobals.DemandCommission,
+            Session::current().AppGlobals.MortgageCommission, Session::current().AppGlobals.AgencySaleCommission, Session::current().AppGlobals.TitleAgencyFee};
 }
 
 QStringList storedRates() {
@@ -45,10 +47,10 @@ QStringList storedRates() {
 class TestSysConfig : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase_data() { AdminTestBed::addEngineRows(); }
+    void initTestCase_data() { SessionTestBed::addEngineRows(); }
 
     void cases_data() {
-        QTest::addColumn<int>("modeBefore");     // AppGlobals.PrintMode when opened
+        QTest::addColumn<int>("modeBefore");     // Session::current().AppGlobals.PrintMode when opened
         QTest::addColumn<int>("modeChosen");     // radio item clicked; -1 none
         QTest::addColumn<QStringList>("typed");  // per rate; null keeps the shown text
         QTest::addColumn<QString>("missingKey"); // a key deleted before opening
@@ -113,10 +115,10 @@ private slots:
         QFETCH(QList<int>, memory);
         AdminTestBed bed(engine);
         GuiTestScope scope;
-        AppGlobals.PrintMode = uint8_t(modeBefore);
-        AppGlobals.SaleCommission = AppGlobals.LeaseCommission = AppGlobals.DemandCommission = 7;
-        AppGlobals.MortgageCommission = AppGlobals.AgencySaleCommission = AppGlobals.TitleAgencyFee = 7;
-        AppGlobals.ShowTel = true;
+        Session::current().AppGlobals.PrintMode = uint8_t(modeBefore);
+        Session::current().AppGlobals.SaleCommission = Session::current().AppGlobals.LeaseCommission = Session::current().AppGlobals.DemandCommission = 7;
+        Session::current().AppGlobals.MortgageCommission = Session::current().AppGlobals.AgencySaleCommission = Session::current().AppGlobals.TitleAgencyFee = 7;
+        Session::current().AppGlobals.ShowTel = true;
         if (!missingKey.isEmpty())
             bed.exec(QStringLiteral("delete from S_参数表 where 编码='%1'").arg(missingKey));
         withDialog([&](TSysConfigFrm* d) {
@@ -139,7 +141,7 @@ private slots:
             QVERIFY(!d->isVisible());
         });
         QCOMPARE(AdminTestBed::shownTexts(), messages);
-        QCOMPARE(int(AppGlobals.PrintMode), modeAfter);
+        QCOMPARE(int(Session::current().AppGlobals.PrintMode), modeAfter);
         QCOMPARE(GetParam(QStringLiteral("PrintModal")), storedMode);
         QCOMPARE(storedRates(), stored);
         QCOMPARE(memoryRates(), memory);
@@ -184,9 +186,9 @@ private slots:
         QFETCH(QList<int>, memory);
         AdminTestBed bed(engine);
         GuiTestScope scope;
-        AppGlobals.ShowTel = true;
-        AppGlobals.MatchPriceBand = 15;
-        AppGlobals.MatchAreaBand = 20;
+        Session::current().AppGlobals.ShowTel = true;
+        Session::current().AppGlobals.MatchPriceBand = 15;
+        Session::current().AppGlobals.MatchAreaBand = 20;
         withDialog([&](TSysConfigFrm* d) {
             QCOMPARE(d->Pc1->tabText(2), QStringLiteral("显示参数"));
             QCOMPARE(d->Pc1->tabText(3), QStringLiteral("配对参数"));
@@ -211,10 +213,10 @@ private slots:
         QCOMPARE((QStringList{GetParam(QStringLiteral("PDJG")), GetParam(QStringLiteral("PDMJ")),
                               GetParam(QStringLiteral("DisPlayTel"))}),
                  stored);
-        QCOMPARE((QList<int>{AppGlobals.MatchPriceBand, AppGlobals.MatchAreaBand}), memory);
-        QCOMPARE(AppGlobals.ShowTel, showTel);
+        QCOMPARE((QList<int>{Session::current().AppGlobals.MatchPriceBand, Session::current().AppGlobals.MatchAreaBand}), memory);
+        QCOMPARE(Session::current().AppGlobals.ShowTel, showTel);
         LoadSystemParams();
-        QCOMPARE((QList<int>{AppGlobals.MatchPriceBand, AppGlobals.MatchAreaBand}), memory);
+        QCOMPARE((QList<int>{Session::current().AppGlobals.MatchPriceBand, Session::current().AppGlobals.MatchAreaBand}), memory);
     }
 };
 

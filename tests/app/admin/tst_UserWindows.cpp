@@ -1,4 +1,5 @@
 #include "AdminTestBed.h"
+#include "Session.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "DbEdit.h"
@@ -11,6 +12,7 @@
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserDM.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tuser_Form.h"
 #include "TuseraddForm.h"
@@ -49,7 +51,7 @@ void retype(QLineEdit* edit, const QString& text) {
 class TestUserWindows : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase_data() { AdminTestBed::addEngineRows(); }
+    void initTestCase_data() { SessionTestBed::addEngineRows(); }
 
     // Who sees which rows, and who may register and delete.
     void roles_data() {
@@ -156,7 +158,7 @@ private slots:
         ShellTestDb::typeText(login.Password_Edit, QStringLiteral("Key9"));
         QTest::mouseClick(login.BtOK, Qt::LeftButton);
         QCOMPARE(loggedIn.count(), 1);
-        QCOMPARE(CurrentUser.UserType, kAdmin);
+        QCOMPARE(Session::current().CurrentUser.UserType, kAdmin);
     }
 
     // What the save refuses, with the dialog left open and nothing written.
@@ -312,8 +314,8 @@ private slots:
             QCOMPARE(bed.userValue(li, QStringLiteral("用户姓名")), newName);
         QCOMPARE(bed.userValue(li, QStringLiteral("用户代码")), QStringLiteral("li"));
         if (ownRow) {
-            QCOMPARE(CurrentUser.UserPassword, now);
-            QCOMPARE(LoginRules::unlockRefusal(CurrentUser, QStringLiteral("li"), password), QString());
+            QCOMPARE(Session::current().CurrentUser.UserPassword, now);
+            QCOMPARE(LoginRules::unlockRefusal(Session::current().CurrentUser, QStringLiteral("li"), password), QString());
         }
     }
 
@@ -375,8 +377,8 @@ private slots:
             bed.addUser(QStringLiteral("li"), QStringLiteral("l"), QStringLiteral("李文"), kOperator);
         int me = 0;
         if (maintenance) {
-            AppGlobals.MaintenanceLogin = true;
-            CurrentUser = LoginRules::maintenanceUser();
+            Session::current().AppGlobals.MaintenanceLogin = true;
+            Session::current().CurrentUser = LoginRules::maintenanceUser();
         } else {
             me = bed.addUser(QStringLiteral("me"), QStringLiteral("m"), QStringLiteral("我"), kAdmin);
             bed.logIn(me);

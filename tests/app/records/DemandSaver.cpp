@@ -3,6 +3,7 @@
 //   demand_saver <rent|purchase> <count> sqlcipher <file>
 //   demand_saver <rent|purchase> <count> postgresql <host> <port> <user> <database>
 #include "BatchDataSet.h"
+#include "Session.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
@@ -13,7 +14,6 @@
 #include "TFrm_Rent.h"
 #include "TFrm_RentDetail.h"
 #include "TUser.h"
-#include "TUserDM.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -50,10 +50,10 @@ int main(int argc, char** argv) {
         return 2;
     MessageBoxService::startRecording();
     DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
-    CurrentUser.UserFullName = QStringLiteral("工作站");
+    Session session;
+    session.CurrentUser.UserFullName = QStringLiteral("工作站");
     try {
-        UserDM = new TUserDM();
-        UserDM->ADOConnection1.open(s);
+        session.ADOConnection1.open(s);
         std::unique_ptr<RecordListWindow> list;
         std::unique_ptr<RecordDetailWindow> detail;
         if (a[1] == QLatin1String("rent")) {
@@ -80,8 +80,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         detail.reset();
         list.reset();
-        delete UserDM;
-        UserDM = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -3,6 +3,7 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -21,6 +22,13 @@ template <class W> void onModal(const std::function<void()>& trigger, const std:
     });
     trigger();
     QVERIFY2(ran, "no window opened");
+}
+
+// Lets the windows lay themselves out after a show or a resize: the pending layout requests are
+// delivered now, with no timer to race.
+inline void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
 }
 
 // The texts of the message boxes shown so far.

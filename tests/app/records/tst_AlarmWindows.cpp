@@ -1,4 +1,5 @@
 #include "BandedGrid.h"
+#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillPrinter.h"
 #include "DatabaseConnection.h"
@@ -9,7 +10,7 @@
 #include "PageActions.h"
 #include "ProgramEnd.h"
 #include "RangeDateEdit.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ReportPreviewDialog.h"
 #include "ShowAlarmForm.h"
 #include "ShowLeaseForm.h"
@@ -17,6 +18,7 @@
 #include "TFrm_LeaseDetail.h"
 #include "TSetValue.h"
 #include "TUserDM.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tfrm_Alarm.h"
 #include "Tfrm_HouseLease.h"
@@ -105,12 +107,12 @@ private:
 
     static void addEngines() {
         QTest::addColumn<QString>("engine");
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             QTest::newRow(e.toUtf8()) << e;
     }
 
     static void runSql(const QString& sql) {
-        FreeQuery& q = UserDM->QryFree;
+        FreeQuery q = Session::current().query();
         q.close();
         q.setSql(sql);
         q.execute();
@@ -176,7 +178,7 @@ private slots:
             {"未出租", 3, "未出租", true, false, false},
             {"已作废", 3, "已作废", true, false, false},
         };
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             for (const Case& c : cases)
                 QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(c.name)))
                     << e << c.daysAgo << QString::fromUtf8(c.state) << c.flag << c.due << c.wide;
@@ -190,7 +192,7 @@ private slots:
         QFETCH(QVariant, flag);
         QFETCH(bool, due);
         QFETCH(bool, wide);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         bed.insertLease(letHouse(QStringLiteral("文三路 1 号"), daysAgo, state, flag));
 
@@ -222,7 +224,7 @@ private slots:
     // windows themselves, as long as reminders are due; never once none is.
     void questionAtEveryActivation() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         bed.insertLease(letHouse(QStringLiteral("文三路 2 号")));
         bed.insertLease(letHouse(QStringLiteral("文三路 3 号"), 30));
@@ -275,7 +277,7 @@ private slots:
     // stacks no second one.
     void realBoxes() {
         QFETCH(bool, failing);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         MessageBoxService::stopRecording();
         bed.insertLease(letHouse(QStringLiteral("文三路 4 号")));
@@ -329,14 +331,14 @@ private slots:
     // the main window goes on.
     void guards() {
         QFETCH(QString, situation);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         bed.insertLease(letHouse(QStringLiteral("文三路 5 号")));
         MainWindow m;
         if (situation == QLatin1String("ending"))
             ProgramEnd::request();
         else if (situation == QLatin1String("closed"))
-            UserDM->ADOConnection1.close();
+            Session::current().ADOConnection1.close();
         else
             runSql(QStringLiteral("drop table H_出租表"));
         QVERIFY(m.activate());
@@ -353,9 +355,35 @@ private slots:
         QTRY_COMPARE(MessageBoxService::shown().size(), 2);
     }
 
+    // The reminders are a view of let houses, not a way to register one: over an empty list the
+    // detail opens with nothing to edit, typing reaches no row and 保存 writes nothing.
+    void noNewListingFromTheReminders() {
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
+        GuiTestScope scope;
+        withAlarm([&](Tfrm_Alarm* list) {
+            QCOMPARE(list->QryData->recordCount(), 0);
+            onModal<TFrm_AlarmDetail>([list] { list->dxDBGrid1DblClick(); },
+                                      [&](TFrm_AlarmDetail* d) {
+                                          QCOMPARE(d->mode(), RecordDetailWindow::Mode::Browse);
+                                          QVERIFY(!d->TbSave->isEnabled());
+                                          QVERIFY(!d->TbModfiy->isEnabled());
+                                          auto* address = qobject_cast<QLineEdit*>(
+                                              d->editor(QStringLiteral("DBEdtAddress")));
+                                          address->setFocus();
+                                          QTest::keyClicks(address, QStringLiteral("NEW"));
+                                          QTest::keyClick(address, Qt::Key_F3);
+                                          QTest::keyClick(address, Qt::Key_F5);
+                                          QCOMPARE(list->QryData->recordCount(), 0);
+                                      });
+            QVERIFY(!list->QryData->hasPendingChanges());
+        });
+        QCOMPARE(bed.leaseCount(), 0);
+        QCOMPARE(shownTexts(), QStringList{});
+    }
+
     // The daily business entry opens the reminders.
     void entryOpensReminders() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         MainWindow m;
         m.form.show();
@@ -372,7 +400,7 @@ private slots:
 
     // What the windows offer: the list's bands and buttons, the detail's buttons and keys.
     void windowsAndKeys() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         bed.insertLease(letHouse(QStringLiteral("文三路 6 号"), 1));
         bed.insertLease(letHouse(QStringLiteral("文三路 7 号"), 2));
@@ -435,7 +463,7 @@ private slots:
     // 打印 and F8 print the let house's lease bill in the print mode, as the lease windows do.
     void printing() {
         QFETCH(QString, from);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         bed.insertLease(letHouse(QStringLiteral("文三路 8 号"), 1));
         withAlarm([&](Tfrm_Alarm* list) {
@@ -461,7 +489,7 @@ private slots:
     // next check drop it.
     void clearingTheFlag() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         QVariantMap newer = letHouse(QStringLiteral("文三路 9 号"), 2);
         newer.insert(QStringLiteral("编辑日期"), QDate::currentDate().addDays(-20)); // listed first
@@ -496,7 +524,7 @@ private slots:
     // row stays listed until the next 查询.
     void offerAgain() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const int id = bed.insertLease(letHouse(QStringLiteral("文三路 11 号"), 1));
         withAlarm([&](Tfrm_Alarm* list) {
@@ -537,9 +565,9 @@ private slots:
     // Entering the commission editor with none proposes what the lease detail proposes for the row.
     void commissionAsLease() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
-        AppGlobals.LeaseCommission = 35;
+        Session::current().AppGlobals.LeaseCommission = 35;
         bed.insertLease(letHouse(QStringLiteral("文三路 12 号"), 1));
         const auto propose = [](RecordDetailWindow* d) {
             d->TbModfiy->click();

@@ -1,4 +1,5 @@
 #include "AuditTrail.h"
+#include "Session.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "DatabaseConnection.h"
@@ -8,7 +9,7 @@
 #include "RangeDateEdit.h"
 #include "RecordDetailWindow.h"
 #include "RecordListWindow.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ScratchDatabase.h"
 #include "ShowLeaseForm.h"
 #include "ShowPurchaseForm.h"
@@ -18,6 +19,7 @@
 #include "TFrm_dict.h"
 #include "TUser.h"
 #include "TUserDM.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tuser_Form.h"
 #include "WindowDriver.h"
@@ -92,12 +94,12 @@ void checkWho(const LogRow& r, const QString& business, const QString& table) {
 
 void addEngines() {
     QTest::addColumn<QString>("engine");
-    for (const QString& e : RecordsTestBed::engines())
+    for (const QString& e : SessionTestBed::engines())
         QTest::newRow(qPrintable(e)) << e;
 }
 
 // An unlet listing of today, with its bill number.
-int insertUnlet(RecordsTestBed& bed, const QString& bill, const QString& address,
+int insertUnlet(SessionTestBed& bed, const QString& bill, const QString& address,
                 const QVariantMap& more = {}) {
     QVariantMap row{{QStringLiteral("收件号"), bill},
                     {QStringLiteral("房屋地址"), address},
@@ -122,7 +124,7 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("business");
         QTest::addColumn<QString>("state"); // the state 作废 moves a row from; empty: no states
-        for (const QString& e : RecordsTestBed::engines()) {
+        for (const QString& e : SessionTestBed::engines()) {
             QTest::newRow(qPrintable(e + QStringLiteral(" lease")))
                 << e << Opener(&ShowLeaseForm) << "H_出租表"
                 << "房屋出租管理"
@@ -147,7 +149,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, business);
         QFETCH(QString, state);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         DatabaseConnection& c = bed.connection();
         QString bill;
@@ -229,7 +231,7 @@ private slots:
     // 出租 through the state machine, saved with the tenant: one 状态变更 row with the values.
     void leaseLetIsAStateChange() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const int id = insertUnlet(bed, QStringLiteral("00000042"), QStringLiteral("文一路 9 号"),
                                    {{QStringLiteral("承租价格"), 2500}});
@@ -259,7 +261,7 @@ private slots:
     // cannot be written fails the save, and the record stays as it was (its bill number too).
     void failedBatchLeavesNoRow() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const int id = insertUnlet(bed, QStringLiteral("00000007"), QStringLiteral("原地址"));
         DatabaseConnection other(QStringLiteral("other_workstation"));
@@ -308,9 +310,9 @@ private slots:
 
     // Users and dictionary values an administrator edits are logged too; a password never shows.
     void usersAndDictionary() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
-        CurrentUser.UserType = QStringLiteral("管理员");
+        Session::current().CurrentUser.UserType = QStringLiteral("管理员");
         {
             Tuser_Form users;
             users.OpenUsers();
@@ -342,7 +344,7 @@ private slots:
 
     // The window: for administrators only; period, user, business and bill number narrow the list.
     void logWindow() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         const QString old = QDate::currentDate().addDays(-30).toString(Qt::ISODate);
@@ -368,11 +370,11 @@ private slots:
         add(old + QStringLiteral(" 10:00:00"), QStringLiteral("李四"), QStringLiteral("房屋出租管理"),
             QStringLiteral("00000003"));
 
-        CurrentUser.UserType = QStringLiteral("操作员");
+        Session::current().CurrentUser.UserType = QStringLiteral("操作员");
         ShowAuditLogForm();
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("无权限,请找管理员!!!")});
 
-        CurrentUser.UserType = QStringLiteral("管理员");
+        Session::current().CurrentUser.UserType = QStringLiteral("管理员");
         onModal<TFrm_AuditLog>(&ShowAuditLogForm, [&](TFrm_AuditLog* w) {
             const auto bills = [&] {
                 QStringList out;

@@ -1,4 +1,5 @@
 #include "BandedGrid.h"
+#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillNumbers.h"
 #include "BillPrinter.h"
@@ -10,7 +11,7 @@
 #include "MessageBoxService.h"
 #include "PurchaseFamily.h"
 #include "RangeDateEdit.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "RentFamily.h"
 #include "ReportDesigner.h"
 #include "ReportPreviewDialog.h"
@@ -21,6 +22,7 @@
 #include "TFrm_Rent.h"
 #include "TFrm_RentDetail.h"
 #include "TSetValue.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 
@@ -164,7 +166,7 @@ private:
     static void familiesOnEngines() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("key");
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             for (const char* k : {"rent", "purchase"})
                 QTest::newRow(qPrintable(e + u' ' + QLatin1String(k))) << e << QString::fromLatin1(k);
     }
@@ -193,7 +195,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, key);
         const Family f = family(key);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const QStringList types{"区域", "房型", "朝向", "周围环境", "装修情况", "房屋设施"};
         const QStringList editors{"CBQY", "CBFX", "CBZX", "CLBZW", "CbZC", "CLBXS"};
@@ -260,7 +262,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, key);
         const Family f = family(key);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         bed.insertRow(f.table, demand(f, QStringLiteral("B 十天前"), 10));
         bed.insertRow(f.table, demand(f, QStringLiteral("C 十一天前"), 11));
@@ -292,7 +294,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, key);
         const Family f = family(key);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const qint64 counter = bed.billCounter(QStringLiteral("E"));
         const QString number = BillNoText(counter);
@@ -363,14 +365,14 @@ private slots:
 
     void sharedNumbers_data() {
         QTest::addColumn<QString>("engine");
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             QTest::newRow(e.toUtf8()) << e;
     }
 
     // Rent, purchase, rent saved one after the other: three consecutive numbers of the one counter.
     void sharedNumbers() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const qint64 counter = bed.billCounter(QStringLiteral("E"));
         const qint64 leaseCounter = bed.billCounter(QStringLiteral("A"));
@@ -403,7 +405,7 @@ private slots:
     // every demand a number of its own, together exactly the numbers the counter gave.
     void twoWorkstationsAtOnce() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         const qint64 start = bed.billCounter(QStringLiteral("E"));
         const int each = 40;
         const QStringList where = bed.scratch().processArguments();
@@ -454,7 +456,7 @@ private slots:
         QFETCH(QString, editor);
         QFETCH(QString, typed);
         const Family f = family(key);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         const qint64 counter = bed.billCounter(QStringLiteral("E"));
         withList(f, [&](List* list) {
@@ -493,7 +495,7 @@ private slots:
     void textSizes() {
         QFETCH(QString, key);
         const Family f = family(key);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         const QList<QPair<QString, int>> sizes{
             {"DBEdtAddress", 100}, {"CBQY", 20},     {"CBFX", 20},          {"CBZX", 20},
@@ -532,7 +534,7 @@ private slots:
     void look() {
         QFETCH(QString, key);
         const Family f = family(key);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         for (int i = 0; i < 12; ++i)
             bed.insertRow(f.table, demand(f, QStringLiteral("西湖区文三路%1号附近").arg(10 + i), i % 9));
@@ -544,10 +546,10 @@ private slots:
         withList(f, [&](List* list) {
             list->setWindowState(Qt::WindowNoState);
             list->resize(1280, 800);
-            QTest::qWait(50);
+            settle();
             grab(list, QStringLiteral("list"));
             withDetail(list, [&](Detail* d) {
-                QTest::qWait(50);
+                settle();
                 for (QLabel* l : d->findChildren<QLabel*>())
                     if (l->isVisible() && !l->text().isEmpty() && !l->wordWrap())
                         QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
@@ -563,7 +565,7 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("from"); // list or detail
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             for (const char* k : {"rent", "purchase"})
                 for (const char* from : {"list", "detail"})
                     QTest::newRow(qPrintable(e + u' ' + QLatin1String(k) + u' ' + QLatin1String(from)))
@@ -577,13 +579,13 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, from);
         const Family f = family(key);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
         DefaultPrinter::redirectToPdf(pdf);
-        AppGlobals.PrintMode = BillPrinter::Print;
-        AppGlobals.ShowTel = true; // the sheet carries the customer's number whole (another agent's demand)
+        Session::current().AppGlobals.PrintMode = BillPrinter::Print;
+        Session::current().AppGlobals.ShowTel = true; // the sheet carries the customer's number whole (another agent's demand)
         bed.insertRow(f.table, demand(f, QStringLiteral("另一位客户"), 2));
         bed.insertRow(f.table, demand(f, QStringLiteral("城西银泰附近小区"), 0));
         withList(f, [&](List* list) {
@@ -617,9 +619,9 @@ private slots:
                                         QStringLiteral("李四"),
                                         f.group,
                                         QStringLiteral("中介公司:"),
-                                        AppGlobals.CompanyName,
+                                        Session::current().AppGlobals.CompanyName,
                                         QStringLiteral("联系电话:"),
-                                        AppGlobals.CompanyTel})
+                                        Session::current().AppGlobals.CompanyTel})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
         QVERIFY(!text.contains(QStringLiteral("另一位客户")));
         QVERIFY(!text.contains(QStringLiteral("佣金")));
@@ -655,14 +657,14 @@ private slots:
         QFETCH(bool, withTemplate);
         QFETCH(QString, expect);
         const Family f = family(key);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         QTemporaryDir empty;
-        AppGlobals.PrintMode = uint8_t(mode);
+        Session::current().AppGlobals.PrintMode = uint8_t(mode);
         bed.insertRow(f.table, demand(f, QStringLiteral("文一西路")));
         withList(f, [&](List* list) {
             if (!withTemplate)
-                AppGlobals.AppPath = empty.path();
+                Session::current().AppGlobals.AppPath = empty.path();
             int designers = 0;
             withDetail(list, [&](Detail* d) {
                 if (expect == QLatin1String("designer"))
@@ -679,9 +681,9 @@ private slots:
                 QCOMPARE(shownTexts(), QStringList());
                 QVERIFY(sheet && sheet->preview());
                 QCOMPARE(sheet->report().labelCaption(QStringLiteral("PLBCompanyName")),
-                         AppGlobals.CompanyName);
+                         Session::current().AppGlobals.CompanyName);
                 QCOMPARE(sheet->report().labelCaption(QStringLiteral("PLbCompanyTel")),
-                         AppGlobals.CompanyTel);
+                         Session::current().AppGlobals.CompanyTel);
                 delete sheet->preview();
             } else if (expect == QLatin1String("designer")) {
                 QCOMPARE(shownTexts(), QStringList());

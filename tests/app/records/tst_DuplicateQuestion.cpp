@@ -2,11 +2,12 @@
 #include "MessageBoxService.h"
 #include "RecordDetailWindow.h"
 #include "RecordListWindow.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ShowLeaseForm.h"
 #include "ShowPurchaseForm.h"
 #include "ShowRentForm.h"
 #include "ShowSaleForm.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 
@@ -32,7 +33,7 @@ private:
     }
 
     // What is registered already: offered listings, a let one, demands.
-    static void registered(RecordsTestBed& bed) {
+    static void registered(SessionTestBed& bed) {
         const QDate day = QDate::currentDate().addDays(-30);
         const auto row = [&](const char* table, const char* bill, const char* state, const char* address,
                              const char* tel1, const char* tel2) {
@@ -116,7 +117,7 @@ private slots:
              "13600005555",
              {"已有相同电话的求购信息: E0000042, 仍要保存吗？"}},
         };
-        for (const QString& engine : RecordsTestBed::engines())
+        for (const QString& engine : SessionTestBed::engines())
             for (const Case& c : cases)
                 QTest::addRow("%s: %s", qPrintable(engine), c.name)
                     << engine << QString::fromUtf8(c.family) << QString::fromUtf8(c.address)
@@ -131,7 +132,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, tel);
         QFETCH(QStringList, questions);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         registered(bed);
         void (*show)() = family == u"lease"  ? &ShowLeaseForm

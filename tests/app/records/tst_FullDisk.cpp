@@ -7,9 +7,10 @@
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ShowLeaseForm.h"
 #include "TFrm_LeaseDetail.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tfrm_HouseLease.h"
 
@@ -63,7 +64,7 @@ private slots:
         // The scratch database goes where temporary folders go: into the small folder.
         const QByteArray tmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", small.toUtf8());
-        auto bed = std::make_unique<RecordsTestBed>(QStringLiteral("sqlcipher"));
+        auto bed = std::make_unique<SessionTestBed>(QStringLiteral("sqlcipher"));
         qputenv("TMPDIR", tmp);
         const QString file = bed->settings().filePath;
         QVERIFY(file.startsWith(small));

@@ -1,4 +1,5 @@
 #include "BandedGrid.h"
+#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillPrinter.h"
 #include "CheckListBox.h"
@@ -10,11 +11,12 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "RangeDateEdit.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ReportPreviewDialog.h"
 #include "ShowLeaseForm.h"
 #include "TFrm_LeaseDetail.h"
 #include "TSetValue.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tfrm_HouseLease.h"
 #include "WindowDriver.h"
@@ -82,7 +84,7 @@ private:
 
     static void addEngines() {
         QTest::addColumn<QString>("engine");
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             QTest::newRow(e.toUtf8()) << e;
     }
 
@@ -93,7 +95,7 @@ private slots:
     // other boxes, a wider range and 刷新.
     void query() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         bed.insertLease(unlet(QStringLiteral("B 十天前"), 10));
         bed.insertLease(unlet(QStringLiteral("C 十一天前"), 11));
@@ -188,7 +190,7 @@ private slots:
         QFETCH(bool, letEnabled);
         QFETCH(QStringList, messages);
         QFETCH(int, rowsLeft);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         bed.insertLease(withState(unlet(QStringLiteral("文三路 1 号")), state));
         withLease([&](Tfrm_HouseLease* list) {
@@ -227,7 +229,7 @@ private slots:
 
     // Opening a let listing: browse mode, deal editors enabled but read-only, only 再租 offered.
     void letListingInBrowseMode() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         bed.insertLease(withState(unlet(QStringLiteral("文三路 2 号")), QStringLiteral("已出租")));
         withLease([&](Tfrm_HouseLease* list) {
@@ -247,7 +249,7 @@ private slots:
     }
 
     void letThenCancel() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         bed.insertLease(unlet(QStringLiteral("文三路 3 号")));
         withLease([&](Tfrm_HouseLease* list) {
@@ -284,7 +286,7 @@ private slots:
         QFETCH(bool, staysOpen);
         QFETCH(bool, written);
         QFETCH(bool, pending);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         const int id = bed.insertLease(unlet(QStringLiteral("旧地址")));
         withLease([&](Tfrm_HouseLease* list) {
@@ -325,7 +327,7 @@ private slots:
 
     // A delete in the list sends the edits a closed detail window left pending.
     void deleteSendsPendingEdits() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         const int edited = bed.insertLease(unlet(QStringLiteral("甲 旧"), 1));
         const int removed = bed.insertLease(unlet(QStringLiteral("乙"), 0));
@@ -357,7 +359,7 @@ private slots:
     // the window stays in edit mode; a delete of that row shows the error box.
     void otherWorkstation() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const int id = bed.insertLease(unlet(QStringLiteral("原地址")));
         withLease([&](Tfrm_HouseLease* list) {
@@ -395,7 +397,7 @@ private slots:
 
     void newListingGetsBillNumber() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const qint64 counter = bed.billCounter(QStringLiteral("A"));
         withLease([&](Tfrm_HouseLease* list) {
@@ -422,7 +424,7 @@ private slots:
     }
 
     void cancelledNewListingVanishes() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         withLease([&](Tfrm_HouseLease* list) {
             withDetail(
@@ -443,9 +445,9 @@ private slots:
     void commissionOnEntry() {
         QFETCH(QVariant, present);
         QFETCH(QString, expect);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
-        AppGlobals.LeaseCommission = 50;
+        Session::current().AppGlobals.LeaseCommission = 50;
         QVariantMap row = withState(unlet(QStringLiteral("文三路 5 号")), QStringLiteral("已出租"));
         if (!present.isNull())
             row.insert(QStringLiteral("佣金金额"), present);
@@ -469,7 +471,7 @@ private slots:
 
     // The stored text ticks the items it names; a tick change rewrites it in list order.
     void multiChoicePopup() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         QVariantMap row = unlet(QStringLiteral("文三路 6 号"));
         row.insert(QStringLiteral("周围环境"), QStringLiteral("近学校,近超市,公园"));
@@ -517,15 +519,15 @@ private slots:
         QFETCH(bool, unsaved);
         QFETCH(bool, withTemplate);
         QFETCH(QString, expect);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         QTemporaryDir empty;
-        AppGlobals.PrintMode = uint8_t(mode);
+        Session::current().AppGlobals.PrintMode = uint8_t(mode);
         bed.insertLease(unlet(QStringLiteral("文三路 8 号")));
         withLease([&](Tfrm_HouseLease* list) {
-            AppGlobals.LeaseCommission = 45; // changed while the windows are open
+            Session::current().AppGlobals.LeaseCommission = 45; // changed while the windows are open
             if (!withTemplate)
-                AppGlobals.AppPath = empty.path();
+                Session::current().AppGlobals.AppPath = empty.path();
             int designers = 0;
             if (expect == QLatin1String("designer"))
                 ModalSeam::drive([&](QWidget*) { ++designers; });
@@ -551,8 +553,8 @@ private slots:
                 QCOMPARE(bill->report().labelCaption(QStringLiteral("PLbYJ")),
                          from == QLatin1String("list") ? QStringLiteral("45") : QStringLiteral("30"));
                 QCOMPARE(bill->report().labelCaption(QStringLiteral("PLBCompanyName")),
-                         AppGlobals.CompanyName);
-                QCOMPARE(bill->report().labelCaption(QStringLiteral("PLbCompanyTel")), AppGlobals.CompanyTel);
+                         Session::current().AppGlobals.CompanyName);
+                QCOMPARE(bill->report().labelCaption(QStringLiteral("PLbCompanyTel")), Session::current().AppGlobals.CompanyTel);
                 delete bill->preview();
             } else if (expect == QLatin1String("designer")) {
                 QCOMPARE(shownTexts(), QStringList{});

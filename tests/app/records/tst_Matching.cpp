@@ -7,11 +7,12 @@
 #include "RecordListWindow.h"
 #include "RecordMatchWindow.h"
 #include "RecordMatcher.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ShowRentForm.h"
 #include "ShowSaleForm.h"
 #include "TFrm_RentDetail.h"
 #include "TSetValue.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 
@@ -29,14 +30,14 @@ class TestMatching : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<RecordsTestBed> m_bed;
+    std::unique_ptr<SessionTestBed> m_bed;
     QString m_engine;
 
     // One database per engine for the whole table of cases, emptied before each case.
-    RecordsTestBed& bed(const QString& engine) {
+    SessionTestBed& bed(const QString& engine) {
         if (m_engine != engine) {
             m_bed.reset();
-            m_bed = std::make_unique<RecordsTestBed>(engine);
+            m_bed = std::make_unique<SessionTestBed>(engine);
             m_engine = engine;
         }
         for (const char* t : {"H_出租表", "H_出售表", "H_求租表", "H_求购表"}) {
@@ -48,7 +49,7 @@ private:
     }
 
     // A row as the detail window hands it over: every column as the database gives it.
-    static QVariantMap record(RecordsTestBed& bed, const QString& table, int id) {
+    static QVariantMap record(SessionTestBed& bed, const QString& table, int id) {
         FreeQuery q(bed.connection());
         q.setSql(QStringLiteral("select * from %1 where ID = :id").arg(table));
         q.setParam(QStringLiteral("id"), id);
@@ -61,7 +62,7 @@ private:
     }
 
     // "bill:score" of every row the matcher finds for the record, in its order.
-    static QStringList found(RecordsTestBed& bed, const QString& table, int id, RecordMatcher::Bands bands) {
+    static QStringList found(SessionTestBed& bed, const QString& table, int id, RecordMatcher::Bands bands) {
         const RecordMatcher::Query m =
             RecordMatcher::query(table, record(bed, table, id), bands, bed.connection().engine());
         FreeQuery q(bed.connection());
@@ -162,7 +163,7 @@ private slots:
             {"sold listing", true, {}, {{"状态位", "已出售"}}, 15, -1},
             {"cancelled sale listing", true, {}, {{"状态位", "已作废"}}, 15, -1},
         };
-        for (const QString& engine : RecordsTestBed::engines())
+        for (const QString& engine : SessionTestBed::engines())
             for (const Case& c : cases)
                 QTest::addRow("%s: %s", qPrintable(engine), c.name)
                     << engine << c.sale << c.demand << c.listing << c.priceBand << c.score;
@@ -177,7 +178,7 @@ private slots:
         QFETCH(QVariantMap, listing);
         QFETCH(int, priceBand);
         QFETCH(int, score);
-        RecordsTestBed& b = bed(engine);
+        SessionTestBed& b = bed(engine);
         const QString price = sale ? QStringLiteral("售价") : QStringLiteral("租金");
         const QString demandTable = sale ? QStringLiteral("H_求购表") : QStringLiteral("H_求租表");
         const QString listingTable = sale ? QStringLiteral("H_出售表") : QStringLiteral("H_出租表");
@@ -195,14 +196,14 @@ private slots:
 
     void order_data() {
         QTest::addColumn<QString>("engine");
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             QTest::newRow(e.toUtf8()) << e;
     }
 
     // Best first: the score, then the price nearest the demand's, then the newest.
     void order() {
         QFETCH(QString, engine);
-        RecordsTestBed& b = bed(engine);
+        SessionTestBed& b = bed(engine);
         const QString rent = QStringLiteral("租金");
         const int d = b.insertRow(QStringLiteral("H_求租表"), demand(rent));
         const QVariantMap base = listing(rent, QStringLiteral("未出租"));
@@ -223,7 +224,7 @@ private slots:
     // with its detail over the list.
     void windows() {
         QFETCH(QString, engine);
-        RecordsTestBed& b = bed(engine);
+        SessionTestBed& b = bed(engine);
         GuiTestScope scope;
         const QString rent = QStringLiteral("租金");
         b.insertRow(QStringLiteral("H_求租表"),

@@ -1,4 +1,5 @@
 #include "BandedGrid.h"
+#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillPrinter.h"
 #include "BillSamples.h"
@@ -8,10 +9,11 @@
 #include "PhoneMask.h"
 #include "RecordDetailWindow.h"
 #include "RecordListWindow.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ShowLeaseForm.h"
 #include "TSetValue.h"
 #include "TUser.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 
@@ -50,8 +52,8 @@ private:
     }
 
     static void viewer(const QString& type, bool showAll) {
-        CurrentUser.UserType = type;
-        AppGlobals.ShowTel = showAll;
+        Session::current().CurrentUser.UserType = type;
+        Session::current().AppGlobals.ShowTel = showAll;
     }
 
     static void addViewers() {
@@ -60,7 +62,7 @@ private:
         QTest::addColumn<QString>("type");  // the logged-in user's type (张三)
         QTest::addColumn<bool>("showAll");  // DisPlayTel
         QTest::addColumn<bool>("masked");
-        for (const QString& e : RecordsTestBed::engines()) {
+        for (const QString& e : SessionTestBed::engines()) {
             const auto row = [&](const char* name) -> QTestData& {
                 return QTest::addRow("%s: %s", qPrintable(e), name);
             };
@@ -144,7 +146,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(bool, showAll);
         QFETCH(bool, masked);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         viewer(type, showAll);
         const int id = bed.insertLease(listing(agent));
@@ -194,13 +196,13 @@ private slots:
         QFETCH(QString, type);
         QFETCH(bool, showAll);
         QFETCH(bool, masked);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         viewer(type, showAll);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));
         DefaultPrinter::redirectToPdf(pdf);
-        AppGlobals.PrintMode = BillPrinter::Print;
+        Session::current().AppGlobals.PrintMode = BillPrinter::Print;
         bed.insertLease(listing(agent));
         onModal<RecordListWindow>(
             &ShowLeaseForm, [&](RecordListWindow* list) { QTest::keyClick(list->dxDBGrid1, Qt::Key_F8); });

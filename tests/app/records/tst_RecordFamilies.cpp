@@ -8,9 +8,10 @@
 #include "RangeDateEdit.h"
 #include "RecordDetailWindow.h"
 #include "RecordListWindow.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "SaleFamily.h"
 #include "TSetValue.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -92,7 +93,7 @@ private:
         return f;
     }
 
-    static QStringList tableColumns(RecordsTestBed& bed, const RecordFamily& f) {
+    static QStringList tableColumns(SessionTestBed& bed, const RecordFamily& f) {
         BatchDataSet data(bed.connection());
         data.setSql(QStringLiteral("select * from %1 where 1=0").arg(f.table));
         data.open();
@@ -141,7 +142,7 @@ private slots:
     void descriptionsMatchSchema_data() {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("family");
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             for (const char* f : {"lease", "sale", "rent-shaped", "reminder-shaped"})
                 QTest::newRow((e + QLatin1Char(' ') + QLatin1String(f)).toUtf8())
                     << e << QString::fromLatin1(f);
@@ -156,7 +157,7 @@ private slots:
                                 : family == QLatin1String("sale")        ? SaleFamily::get()
                                 : family == QLatin1String("rent-shaped") ? rentShaped()
                                                                          : reminderShaped();
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         const QStringList columns = tableColumns(bed, f);
         QVERIFY(!columns.isEmpty());
         QCOMPARE(f.problems(columns), QStringList());
@@ -200,14 +201,14 @@ private slots:
             f.dealAction = QStringLiteral("TbLet");
         else
             f.listHidden = {QStringLiteral("TbRefrsh")};
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         const QStringList problems = f.problems(tableColumns(bed, f));
         QVERIFY2(problems.contains(found), qPrintable(problems.join(u'\n')));
     }
 
     void withoutStates_data() {
         QTest::addColumn<QString>("engine");
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             QTest::newRow(e.toUtf8()) << e;
     }
 
@@ -215,7 +216,7 @@ private slots:
     // their presets and a number of their own bill type.
     void withoutStates() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const qint64 counter = bed.billCounter(QStringLiteral("E"));
         withWindows(rentShaped(), [&](RecordListWindow* list, RecordDetailWindow*) {
@@ -252,7 +253,7 @@ private slots:
     // enabled on let and cancelled rows, the deal editors only on let ones.
     void fixedStateAndLiterals() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         bed.insertLease(letRow(QStringLiteral("到期"), QStringLiteral("已出租"), true, 7));
         bed.insertLease(letRow(QStringLiteral("八天前"), QStringLiteral("已出租"), true, 8));

@@ -1,6 +1,7 @@
 #include "MessageBoxService.h"
+#include "Session.h"
 #include "ModalSeam.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ShowAlarmForm.h"
 #include "ShowLeaseForm.h"
 #include "ShowSaleForm.h"
@@ -9,6 +10,7 @@
 #include "TFrm_Sale.h"
 #include "TFrm_SaleDetail.h"
 #include "TSetValue.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tfrm_Alarm.h"
 #include "Tfrm_HouseLease.h"
@@ -87,7 +89,7 @@ private:
 
 private slots:
     void leaseWindows() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         for (int i = 0; i < 30; ++i)
             bed.insertLease(leaseRow(i));
@@ -99,12 +101,12 @@ private slots:
             list->resize(1280, 800);
             list->CKBALL->click();
             list->BtQuery->click();
-            QTest::qWait(50);
+            settle();
             checkNothingCut(list);
             grab(list, QStringLiteral("lease-list"));
             ModalSeam::drive([&](QWidget* d) {
                 auto* detail = qobject_cast<TFrm_LeaseDetail*>(d);
-                QTest::qWait(50);
+                settle();
                 checkNothingCut(detail);
                 grab(detail, QStringLiteral("lease-detail-let-browse"));
                 detail->TbModfiy->click();
@@ -124,9 +126,9 @@ private slots:
     }
 
     void saleWindows() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
-        AppGlobals.SaleCommission = 2;
+        Session::current().AppGlobals.SaleCommission = 2;
         for (int i = 0; i < 30; ++i) {
             const bool sold = i % 3 == 0;
             QVariantMap row{
@@ -173,12 +175,12 @@ private slots:
             list->resize(1280, 800);
             list->CKBALL->click();
             list->BtQuery->click();
-            QTest::qWait(50);
+            settle();
             checkNothingCut(list);
             grab(list, QStringLiteral("sale-list"));
             onModal<TFrm_SaleDetail>([&] { list->dxDBGrid1DblClick(); },
                                      [&](TFrm_SaleDetail* detail) {
-                                         QTest::qWait(50);
+                                         settle();
                                          checkNothingCut(detail);
                                          grab(detail, QStringLiteral("sale-detail-sold-browse"));
                                          for (int i = 0; i < 5 && !detail->TbSale->isEnabled(); ++i)
@@ -192,7 +194,7 @@ private slots:
         });
     }
     void alarmWindows() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         for (int i = 0; i < 30; ++i) {
             QVariantMap row = leaseRow(i);
@@ -203,12 +205,12 @@ private slots:
         onModal<Tfrm_Alarm>(&ShowAlarmForm, [&](Tfrm_Alarm* list) {
             list->setWindowState(Qt::WindowNoState);
             list->resize(1280, 800);
-            QTest::qWait(50);
+            settle();
             checkNothingCut(list);
             grab(list, QStringLiteral("alarm-list"));
             onModal<TFrm_AlarmDetail>([&] { list->dxDBGrid1DblClick(); },
                                       [&](TFrm_AlarmDetail* detail) {
-                                          QTest::qWait(50);
+                                          settle();
                                           checkNothingCut(detail);
                                           grab(detail, QStringLiteral("alarm-detail-browse"));
                                       });

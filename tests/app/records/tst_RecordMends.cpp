@@ -1,4 +1,5 @@
 #include "BandedGrid.h"
+#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillNumbers.h"
 #include "CheckListBox.h"
@@ -7,10 +8,11 @@
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
 #include "RangeDateEdit.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ShowLeaseForm.h"
 #include "TFrm_LeaseDetail.h"
 #include "TSetValue.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tfrm_HouseLease.h"
 #include "WindowDriver.h"
@@ -71,7 +73,7 @@ private slots:
         QFETCH(QString, editor);
         QFETCH(QString, column);
         QFETCH(QString, typed);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         const int id = bed.insertLease(listing(QStringLiteral("文一路 1 号")));
         withLease([&](List* list) {
@@ -96,7 +98,7 @@ private slots:
 
     // Closing the list with edits still pending asks first: 否 keeps the window and the edits.
     void closingTheListAsks() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         const int id = bed.insertLease(listing(QStringLiteral("旧地址")));
         withLease([&](List* list) {
@@ -121,7 +123,7 @@ private slots:
 
     void everyNewRowGetsItsNumber_data() {
         QTest::addColumn<QString>("engine");
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             QTest::newRow(e.toUtf8()) << e;
     }
 
@@ -129,7 +131,7 @@ private slots:
     // row being saved: no row reaches the table without 收件号.
     void everyNewRowGetsItsNumber() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const qint64 counter = bed.billCounter(QStringLiteral("A"));
         withLease([&](List* list) {
@@ -180,9 +182,9 @@ private slots:
         QFETCH(QVariant, price);
         QFETCH(int, percent);
         QFETCH(QString, expect);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
-        AppGlobals.LeaseCommission = percent;
+        Session::current().AppGlobals.LeaseCommission = percent;
         QVariantMap row = listing(QStringLiteral("文一路 3 号"), QStringLiteral("已出租"));
         row.insert(QStringLiteral("承租价格"), price);
         bed.insertLease(row);
@@ -199,10 +201,78 @@ private slots:
         });
     }
 
+    // A stored row without a bill number opens for editing, and 保存 alone gives it the next
+    // number of its bill type, even when nothing else was typed.
+    void savingDrawsAMissingNumber() {
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
+        GuiTestScope scope;
+        QVariantMap row = listing(QStringLiteral("文一路 9 号"));
+        row.insert(QStringLiteral("收件号"), QString());
+        const int id = bed.insertLease(row);
+        const qint64 counter = bed.billCounter(QStringLiteral("A"));
+        withLease([&](List* list) {
+            withDetail(list, [&](Detail* d) {
+                QVERIFY(d->TbSave->isEnabled());
+                QCOMPARE(d->mode(), RecordDetailWindow::Mode::Edit);
+                QTest::keyClick(d, Qt::Key_F5);
+                QCOMPARE(d->mode(), RecordDetailWindow::Mode::Browse);
+                QVERIFY(!d->TbSave->isEnabled());
+                QCOMPARE(edit(d, "DBEdtId")->text(), BillNoText(counter));
+            });
+        });
+        QCOMPARE(shownTexts(), QStringList{});
+        QCOMPARE(bed.leaseValue(id, QStringLiteral("收件号")).toString(), BillNoText(counter));
+        QCOMPARE(bed.billCounter(QStringLiteral("A")), counter + 1);
+    }
+
+    void cancelAsksForOtherRows_data() {
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("是: every pending edit goes") << true;
+        QTest::newRow("否: nothing goes") << false;
+    }
+
+    // 取消 drops the whole batch: with another row's edit still pending from an earlier 否, it asks
+    // first. 否 keeps both edits and the window in edit mode.
+    void cancelAsksForOtherRows() {
+        QFETCH(bool, agree);
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
+        GuiTestScope scope;
+        bed.insertLease(listing(QStringLiteral("一号")));
+        bed.insertLease(listing(QStringLiteral("二号")));
+        withLease([&](List* list) {
+            QCOMPARE(list->QryData->recordCount(), 2);
+            withDetail(list, [&](Detail* d) {
+                d->TbModfiy->click();
+                edit(d, "DBEdtAddress")->setFocus();
+                QTest::keyClicks(edit(d, "DBEdtAddress"), QStringLiteral("甲"));
+                closeKeepingEdits(d);
+            });
+            list->QryData->setCurrentRow(list->QryData->currentRow() == 0 ? 1 : 0);
+            withDetail(list, [&](Detail* d) {
+                QCOMPARE(d->mode(), RecordDetailWindow::Mode::Browse);
+                d->TbModfiy->click();
+                edit(d, "DBEdtAddress")->setFocus();
+                QTest::keyClicks(edit(d, "DBEdtAddress"), QStringLiteral("乙"));
+                MessageBoxService::clearShown();
+                MessageBoxService::queueAnswer(agree ? MsgAnswer::Yes : MsgAnswer::No);
+                QTest::keyClick(edit(d, "DBEdtAddress"), Qt::Key_F6);
+                QCOMPARE(shownTexts(), QStringList{RecordDetailWindow::cancelQuestion()});
+                QCOMPARE(list->QryData->pendingCount(), agree ? 0 : 2);
+                QCOMPARE(d->unsaved(), !agree);
+                if (!agree) {
+                    MessageBoxService::queueAnswer(MsgAnswer::Yes);
+                    d->TbCancel->click();
+                }
+            });
+        });
+        QCOMPARE(bed.columnValues(QStringLiteral("H_出租表"), QStringLiteral("房屋地址")),
+                 (QStringList{QStringLiteral("一号"), QStringLiteral("二号")}));
+    }
+
     // Typing into the detail over an empty list starts a new row with the family's presets, so the
     // saved row is found again by its registration date.
     void typingOverAnEmptyList() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         withLease([&](List* list) {
             QCOMPARE(list->QryData->recordCount(), 0);
@@ -227,7 +297,7 @@ private slots:
 
     // Enter moves along the editor table's order: 产权证号 comes before 装修情况.
     void enterFollowsTheTabOrder() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         bed.insertLease(listing(QStringLiteral("文一路 4 号")));
         withLease([&](List* list) {
@@ -249,7 +319,7 @@ private slots:
 
     // 刷新 with edits pending asks once; 否 leaves the dates and the edits as they were.
     void refreshMovesTheDatesOnlyWhenItRuns() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         bed.insertLease(listing(QStringLiteral("文一路 5 号")));
         withLease([&](List* list) {
@@ -272,7 +342,7 @@ private slots:
 
     // A tick the column cannot hold (周围环境 holds 200 characters) is refused and undone.
     void aTickTheColumnCannotHoldIsUndone() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         bed.insertLease(listing(QStringLiteral("文一路 6 号")));
         withLease([&](List* list) {
@@ -299,7 +369,7 @@ private slots:
 
     // Money another tool wrote with more than four decimals does not block the row's saves.
     void moneyWithMoreDecimalsSaves() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         const int id = bed.insertLease(listing(QStringLiteral("旧")));
         FreeQuery q(bed.connection());

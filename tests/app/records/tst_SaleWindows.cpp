@@ -1,4 +1,5 @@
 #include "BandedGrid.h"
+#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillNumbers.h"
 #include "BillPrinter.h"
@@ -6,12 +7,13 @@
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
 #include "RangeDateEdit.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ReportPreviewDialog.h"
 #include "ShowSaleForm.h"
 #include "TFrm_Sale.h"
 #include "TFrm_SaleDetail.h"
 #include "TSetValue.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 
@@ -80,7 +82,7 @@ private:
 
     static void addEngines() {
         QTest::addColumn<QString>("engine");
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             QTest::newRow(e.toUtf8()) << e;
     }
 
@@ -91,7 +93,7 @@ private slots:
     // focus, no 刷新, the hidden columns and the filter drop-downs; the other boxes.
     void firstList() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         bed.insertRow(Table, unsold(QStringLiteral("B 十天前"), 10));
         bed.insertRow(Table, unsold(QStringLiteral("C 十一天前"), 11));
@@ -133,7 +135,7 @@ private slots:
         QTest::addColumn<MsgAnswer>("answer");
         QTest::addColumn<QString>("then"); // nothing, cancel or save
         QTest::addColumn<QString>("stored");
-        for (const QString& e : RecordsTestBed::engines()) {
+        for (const QString& e : SessionTestBed::engines()) {
             const QByteArray n = e.toUtf8();
             QTest::newRow(n + " sold, No") << e << "已出售" << MsgAnswer::No << "nothing"
                                            << "已出售";
@@ -154,7 +156,7 @@ private slots:
         QFETCH(MsgAnswer, answer);
         QFETCH(QString, then);
         QFETCH(QString, stored);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const int id = bed.insertRow(Table, sold(QStringLiteral("文二路 1 号"), state));
         withSale([&](List* list) {
@@ -196,7 +198,7 @@ private slots:
     // 作废 empties the buyer and the deal (telephone, 受理人 and 受理日期 kept) and is saved at once.
     void vacate() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         QVariantMap row = sold(QStringLiteral("文二路 2 号"), QStringLiteral("未出售"));
         const int id = bed.insertRow(Table, row);
@@ -242,9 +244,9 @@ private slots:
         QFETCH(QVariant, price);
         QFETCH(int, percent);
         QFETCH(QString, commission);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
-        AppGlobals.SaleCommission = percent;
+        Session::current().AppGlobals.SaleCommission = percent;
         const int id = bed.insertRow(Table, unsold(QStringLiteral("文二路 3 号")));
         withSale([&](List* list) {
             withDetail(list, [&](Detail* d) {
@@ -294,7 +296,7 @@ private slots:
         QFETCH(QVariant, present);
         QFETCH(QString, expect);
         QFETCH(bool, pending);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         QVariantMap row = sold(QStringLiteral("文二路 4 号"));
         row.insert(QStringLiteral("佣金金额"), present);
@@ -332,14 +334,14 @@ private slots:
         QFETCH(bool, unsaved);
         QFETCH(bool, withTemplate);
         QFETCH(QString, expect);
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         QTemporaryDir empty;
         bed.insertRow(Table, unsold(QStringLiteral("文二路 5 号")));
         withSale([&](List* list) {
-            AppGlobals.SaleCommission = 3; // changed while the windows are open
+            Session::current().AppGlobals.SaleCommission = 3; // changed while the windows are open
             if (!withTemplate)
-                AppGlobals.AppPath = empty.path();
+                Session::current().AppGlobals.AppPath = empty.path();
             if (from == QLatin1String("list")) {
                 if (unsaved) {
                     list->QryData->setValue(QStringLiteral("房屋地址"), QStringLiteral("未保存的地址"));
@@ -362,7 +364,7 @@ private slots:
                 QCOMPARE(bill->report().labelCaption(QStringLiteral("PLbYJ")),
                          from == QLatin1String("list") ? QStringLiteral("3") : QStringLiteral("2"));
                 QCOMPARE(bill->report().labelCaption(QStringLiteral("PLBCompanyName")),
-                         AppGlobals.CompanyName);
+                         Session::current().AppGlobals.CompanyName);
                 if (unsaved)
                     QCOMPARE(bill->preview()->record().value(QStringLiteral("房屋地址")).toString(),
                              QStringLiteral("未保存的地址"));
@@ -381,7 +383,7 @@ private slots:
     // the counter's number.
     void missingCounterRow() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         FreeQuery q(bed.connection());
         q.setSql(QStringLiteral("delete from S_收件单号 where Billtype=:t"));
@@ -408,7 +410,7 @@ private slots:
 
     // New and delete from the list; the delete question names the bill number.
     void newAndDelete() {
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         GuiTestScope scope;
         const qint64 counter = bed.billCounter(QStringLiteral("B"));
         bed.insertRow(Table, unsold(QStringLiteral("要删的")));

@@ -7,7 +7,7 @@
 #include "MessageBoxService.h"
 #include "PageActions.h"
 #include "RecordSearch.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "SchemaUpgrade.h"
 #include "SearchIndex.h"
 #include "ShowSearchForm.h"
@@ -17,6 +17,7 @@
 #include "TFrm_Sale.h"
 #include "TFrm_SaleDetail.h"
 #include "TFrm_Search.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tfrm_HouseLease.h"
 #include "TmainForm.h"
@@ -56,11 +57,11 @@ private:
         for (auto it = values.begin(); it != values.end(); ++it)
             list.QryData->setValue(it.key(), it.value());
         list.QryData->applyBatch();
-        return hitKey(SearchIndex::family(list.family().table)->code,
+        return hitKey(SearchIndex::family(list.family().table)->searchCode,
                       list.QryData->value(QStringLiteral("ID")).toLongLong());
     }
 
-    static void setCounters(RecordsTestBed& bed) {
+    static void setCounters(SessionTestBed& bed) {
         FreeQuery q(bed.connection());
         for (const auto& [type, number] : {std::pair{"A", 1000}, {"B", 2000}, {"E", 3000}}) {
             q.setSql(QStringLiteral("update S_收件单号 set BillNo=:n where Billtype=:t"));
@@ -71,7 +72,7 @@ private:
     }
 
     // Five records of the four families, one registered years ago and let since.
-    static Fixture saveFixture(RecordsTestBed& bed) {
+    static Fixture saveFixture(SessionTestBed& bed) {
         setCounters(bed);
         Fixture f;
         Tfrm_HouseLease lease;
@@ -117,7 +118,7 @@ private:
 
     static void addEngines() {
         QTest::addColumn<QString>("engine");
-        for (const QString& e : RecordsTestBed::engines())
+        for (const QString& e : SessionTestBed::engines())
             QTest::newRow(qPrintable(e)) << e;
     }
 
@@ -157,8 +158,8 @@ private slots:
     void queries() {
         QFETCH(QStringList, queries);
         QFETCH(QStringList, expected);
-        for (const QString& engine : RecordsTestBed::engines()) {
-            RecordsTestBed bed(engine);
+        for (const QString& engine : SessionTestBed::engines()) {
+            SessionTestBed bed(engine);
             const Fixture f = saveFixture(bed);
             QStringList all;
             for (const QString& q : queries)
@@ -173,7 +174,7 @@ private slots:
     // only, and what it deletes no more; a record changed by both keeps the texts it now has.
     void otherWorkstation() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         Tfrm_HouseLease here;
         const QString mine = save(here, {{QStringLiteral("房屋地址"), QStringLiteral("拱墅区湖墅南路9号")},
                                          {QStringLiteral("联系电话一"), QStringLiteral("13511110000")}});
@@ -236,7 +237,7 @@ private slots:
     // A database of the program before the search: its records are found once it has been opened.
     void olderDatabase() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         DatabaseConnection& c = bed.connection();
         FreeQuery q(c);
         q.setSql(QStringLiteral("drop table S_检索表"));
@@ -266,7 +267,7 @@ private slots:
     // finding nothing says so.
     void searchBox() {
         QFETCH(QString, engine);
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         GuiTestScope scope;
         const Fixture f = saveFixture(bed);
         PageActions actions;

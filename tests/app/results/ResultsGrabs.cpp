@@ -1,7 +1,8 @@
 // Pictures of the results pages, the reports and their previews at a clerk's screen size, to look
 // at them (not a test): results_grabs <folder>.
 #include "ModalSeam.h"
-#include "RecordsTestBed.h"
+#include "Session.h"
+#include "SessionTestBed.h"
 #include "ResultsFixture.h"
 #include "ShowResults.h"
 #include "ShowSaleForm.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(out);
     ModalSeam::setTestMode(true);
-    RecordsTestBed bed(QStringLiteral("sqlcipher"));
+    SessionTestBed bed(QStringLiteral("sqlcipher"));
     ResultsFixture::fill(bed);
     // A list window with its 导出 button.
     for (int i = 0; i < 12; ++i)
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     ModalSeam::drive([](QWidget* w) { save(w, QStringLiteral("sale-list")); });
     ShowSaleForm();
     grab(QStringLiteral("personstat-operator"), &ShowPersonStatForm);
-    CurrentUser.UserType = QStringLiteral("管理员");
+    Session::current().CurrentUser.UserType = QStringLiteral("管理员");
     grab(QStringLiteral("personstat-admin"), &ShowPersonStatForm);
     grab(QStringLiteral("allstat"), &ShowAllStatForm);
     grab(

@@ -1,4 +1,5 @@
 #include "BandedGrid.h"
+#include "Session.h"
 #include "BarChart.h"
 #include "BillPrinter.h"
 #include "ExportReadBack.h"
@@ -7,7 +8,7 @@
 #include "ModalSeam.h"
 #include "RangeDateEdit.h"
 #include "RecordDetailWindow.h"
-#include "RecordsTestBed.h"
+#include "SessionTestBed.h"
 #include "ReportPreviewDialog.h"
 #include "ResultTable.h"
 #include "ResultsFixture.h"
@@ -19,6 +20,7 @@
 #include "TFrm_Sale.h"
 #include "TUser.h"
 #include "TablePreviewDialog.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 
@@ -38,7 +40,7 @@ class TestResultWindows : public QObject {
 
     static void addEngines() {
         QTest::addColumn<QString>("engine");
-        for (const QString& engine : RecordsTestBed::engines())
+        for (const QString& engine : SessionTestBed::engines())
             QTest::newRow(engine.toUtf8()) << engine;
     }
 
@@ -102,7 +104,7 @@ private slots:
     void operatorSeesOwnFigures() {
         QFETCH(QString, engine);
         GuiTestScope scope;
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
         onModal<TFrm_PersonStat>(&ShowPersonStatForm, [](TFrm_PersonStat* w) {
             // 张三 is an operator: only his own name, not to be changed.
@@ -126,9 +128,9 @@ private slots:
     void administratorPicksAnyAgent() {
         QFETCH(QString, engine);
         GuiTestScope scope;
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
-        CurrentUser.UserType = QStringLiteral("管理员");
+        Session::current().CurrentUser.UserType = QStringLiteral("管理员");
         onModal<TFrm_PersonStat>(&ShowPersonStatForm, [](TFrm_PersonStat* w) {
             QVERIFY(w->CBAgent->isEnabled());
             QCOMPARE(w->CBAgent->itemText(0), TFrm_PersonStat::allAgents());
@@ -144,7 +146,7 @@ private slots:
 
     void periodEndBeforeStart() {
         GuiTestScope scope;
-        RecordsTestBed bed(QStringLiteral("sqlcipher"));
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
         onModal<TFrm_AllStat>(&ShowAllStatForm, [](TFrm_AllStat* w) {
             w->Dtp1->setText(QStringLiteral("2024-03-01"));
             w->Dtp2->setText(QStringLiteral("2024-02-01"));
@@ -157,7 +159,7 @@ private slots:
     void wholeAgency() {
         QFETCH(QString, engine);
         GuiTestScope scope;
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
         onModal<TFrm_AllStat>(&ShowAllStatForm, [](TFrm_AllStat* w) {
             setQuarter(w);
@@ -180,7 +182,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("lastRow");
         QTest::addColumn<QString>("inPdf");
-        for (const QString& engine : RecordsTestBed::engines()) {
+        for (const QString& engine : SessionTestBed::engines()) {
             const QByteArray e = engine.toUtf8();
             QTest::newRow(e + " 成交明细")
                 << engine << int(TFrm_Report::Kind::Deals)
@@ -198,7 +200,7 @@ private slots:
         QFETCH(QStringList, lastRow);
         QFETCH(QString, inPdf);
         GuiTestScope scope;
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
         QTemporaryDir dir;
         onModal<TFrm_Report>([&] { ShowReportForm(TFrm_Report::Kind(kind)); },
@@ -245,7 +247,7 @@ private slots:
     void listExportAndBillPdf() {
         QFETCH(QString, engine);
         GuiTestScope scope;
-        RecordsTestBed bed(engine);
+        SessionTestBed bed(engine);
         const QDate today = QDate::currentDate();
         const QString phone = QStringLiteral("13900001111");
         for (int i = 1; i <= 3; ++i)

@@ -1,5 +1,6 @@
 // Pictures of the shell's windows, to look at them as a clerk would: shell_grabs <folder>.
 #include "ShellTestDb.h"
+#include "Session.h"
 #include "TLoginWin.h"
 #include "TSetConfigFrm.h"
 #include "TSetValue.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(out);
     QTemporaryDir program;
-    AppGlobals.AppPath = program.path();
+    Session::current().AppGlobals.AppPath = program.path();
     const QString banner = qEnvironmentVariable("LINTARA_BANNER");
     if (!banner.isEmpty()) {
         QDir(program.path()).mkpath(QStringLiteral("image"));

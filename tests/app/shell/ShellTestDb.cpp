@@ -1,4 +1,5 @@
 #include "ShellTestDb.h"
+#include "Session.h"
 
 #include "FreeQuery.h"
 #include "TSetValue.h"
@@ -11,21 +12,14 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-ShellTestDb::ShellTestDb(const QString& engine) : m_db(engine) {
-    resetGlobals();
-    AppGlobals.AppPath = m_program.path();
+ShellTestDb::ShellTestDb(const QString& engine) : m_db(engine), m_session(std::make_unique<Session>()) {
+    m_session->AppGlobals.AppPath = m_program.path();
     writeBanner(m_program.path());
-    m_dm = std::make_unique<TUserDM>(m_program.filePath(QStringLiteral("Lintara")));
+    m_dm = std::make_unique<TUserDM>(*m_session, m_program.filePath(QStringLiteral("Lintara")));
     m_dm->ADOConnection1.open(m_db.settings());
-    UserDM = m_dm.get();
 }
 
-ShellTestDb::~ShellTestDb() {
-    if (UserDM == m_dm.get())
-        UserDM = nullptr;
-    m_dm.reset();
-    resetGlobals();
-}
+ShellTestDb::~ShellTestDb() = default;
 
 void ShellTestDb::exec(const QString& sql) {
     FreeQuery q(m_dm->ADOConnection1);
@@ -48,8 +42,12 @@ void ShellTestDb::writeBanner(const QString& folder) {
 }
 
 void ShellTestDb::resetGlobals() {
-    AppGlobals = TSetValue{};
-    CurrentUser = TUser{};
+    if (Session* session = Session::find()) {
+        const QString folder = session->AppGlobals.AppPath;
+        session->AppGlobals = TSetValue{};
+        session->AppGlobals.AppPath = folder;
+        session->CurrentUser = TUser{};
+    }
 }
 
 void ShellTestDb::typeText(QWidget* widget, const QString& text) {

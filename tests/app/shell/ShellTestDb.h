@@ -7,11 +7,12 @@
 #include <memory>
 
 class QWidget;
+class Session;
 class TUserDM;
 
-// A fresh database of one engine, opened as the program's own connection: UserDM points at a
-// data module whose ADOConnection1 is open on it. AppPath is a temporary program folder holding
-// the login banner.
+// A fresh database of one engine, opened as the program's own connection: a session whose
+// ADOConnection1 is open on it, through a data module. AppPath is a temporary program folder
+// holding the login banner.
 class ShellTestDb {
 public:
     explicit ShellTestDb(const QString& engine = QStringLiteral("sqlcipher"));
@@ -20,6 +21,7 @@ public:
     ShellTestDb& operator=(const ShellTestDb&) = delete;
 
     TUserDM& dm() { return *m_dm; }
+    Session& session() { return *m_session; }
     const ScratchDatabase& scratch() const { return m_db; }
     QString programDir() const { return m_program.path(); }
     // Runs one statement on the shell's connection (setup of a case); throws DbError.
@@ -30,11 +32,13 @@ public:
     static void typeText(QWidget* widget, const QString& text);
     // A small picture like the real banner, written where the login looks for it.
     static void writeBanner(const QString& folder);
-    // Forgets the globals the shell fills (settings record, logged-in user).
+    // Forgets what the login filled in the session (settings record, logged-in user); the
+    // program folder stays.
     static void resetGlobals();
 
 private:
     ScratchDatabase m_db;
     QTemporaryDir m_program;
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<TUserDM> m_dm;
 };

@@ -1,4 +1,5 @@
 #include "DbError.h"
+#include "Session.h"
 #include "HouseDbMaker.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
@@ -8,6 +9,7 @@
 #include "TSetConfigFrm.h"
 #include "TSetValue.h"
 #include "TUserDM.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
@@ -85,10 +87,7 @@ class TestDataModule : public QObject {
     Q_OBJECT
 private slots:
     void init() { ShellTestDb::resetGlobals(); }
-    void cleanup() {
-        UserDM = nullptr;
-        ShellTestDb::resetGlobals();
-    }
+    void cleanup() { ShellTestDb::resetGlobals(); }
 
     void programFolderHasNoTrailingSlash() {
         QCOMPARE(TUserDM::programFolder(QStringLiteral("/opt/lintara/Lintara")),
@@ -101,12 +100,13 @@ private slots:
         ProgramFolder p;
         p.makeDb(QStringLiteral("Data/House.HDB"));
         p.writeIni("[Connect]\nConnectOption=1\n[LocalDB]\nDBnames=" + p.defaultDb().toUtf8() + "\n");
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(dm.ADOConnection1.isOpen());
-        QCOMPARE(AppGlobals.AppPath, p.path());
-        QCOMPARE(AppGlobals.ConnectOption, 1);
-        QCOMPARE(AppGlobals.DBPath, p.defaultDb());
+        QCOMPARE(Session::current().AppGlobals.AppPath, p.path());
+        QCOMPARE(Session::current().AppGlobals.ConnectOption, 1);
+        QCOMPARE(Session::current().AppGlobals.DBPath, p.defaultDb());
         QCOMPARE(dm.connStr(),
                  "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=" + p.defaultDb() +
                      ";Mode=ReadWrite;Extended Properties=\"\";Jet OLEDB:System database=\"\";"
@@ -139,11 +139,12 @@ private slots:
         ProgramFolder p;
         p.makeDb(QStringLiteral("Data/House.HDB"));
         p.writeIni(ini);
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(dm.ADOConnection1.isOpen());
-        QCOMPARE(AppGlobals.ConnectOption, 1);
-        QCOMPARE(AppGlobals.DBPath, p.defaultDb());
+        QCOMPARE(Session::current().AppGlobals.ConnectOption, 1);
+        QCOMPARE(Session::current().AppGlobals.DBPath, p.defaultDb());
         QVERIFY(MessageBoxService::shown().isEmpty());
         // Written back, and the lines that were there are still there first.
         ProfileFile written(p.ini());
@@ -164,16 +165,17 @@ private slots:
         ProgramFolder p;
         const QString db = p.makeDb(QStringLiteral("elsewhere/Office.HDB"));
         driveDialog(true, db);
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(dm.ADOConnection1.isOpen());
-        QCOMPARE(AppGlobals.DBPath, db);
+        QCOMPARE(Session::current().AppGlobals.DBPath, db);
         QCOMPARE(texts(), QStringList{QStringLiteral("配置成功!")});
         QCOMPARE(MessageBoxService::last().icon, MsgIcon::Information);
         ProfileFile ini(p.ini());
         QCOMPARE(ini.sections(), QStringList{QStringLiteral("LocalDB")});
         QCOMPARE(ini.keys(QStringLiteral("LocalDB")), QStringList{QStringLiteral("DBnames")});
-        QCOMPARE(AppGlobals.ConnectOption, 1);
+        QCOMPARE(Session::current().AppGlobals.ConnectOption, 1);
         QVERIFY(!ProgramEnd::requested());
         // Readable by its owner only: it may hold a server password.
         QCOMPARE(QFileInfo(p.ini()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
@@ -189,7 +191,8 @@ private slots:
         ProgramFolder p;
         p.makeDb(QStringLiteral("Data/House.HDB"));
         driveDialog(false);
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(ProgramEnd::requested());
         QVERIFY(!quit);
@@ -204,7 +207,8 @@ private slots:
         GuiTestScope scope;
         ProgramFolder p;
         driveDialog(false);
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(ProgramEnd::requested());
         QVERIFY(!dm.ADOConnection1.isOpen());
@@ -256,7 +260,8 @@ private slots:
             pathInDialog = form->EdtPath->text();
             QTest::mouseClick(form->BtnExit, Qt::LeftButton);
         });
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(!dm.ADOConnection1.isOpen());
         QVERIFY(!ProgramEnd::requested());
@@ -277,10 +282,11 @@ private slots:
         p.writeIni("[LocalDB]\nDBnames=" + p.dir.filePath(QStringLiteral("nowhere/House.HDB")).toUtf8() +
                    "\n");
         driveDialog(true, good);
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(dm.ADOConnection1.isOpen());
-        QCOMPARE(AppGlobals.DBPath, good);
+        QCOMPARE(Session::current().AppGlobals.DBPath, good);
         QCOMPARE(texts(), (QStringList{kFailure, QStringLiteral("配置成功!")}));
         QVERIFY(!ProgramEnd::requested());
         QVERIFY(!QFileInfo::exists(p.dir.filePath(QStringLiteral("nowhere"))));
@@ -293,7 +299,8 @@ private slots:
         const QString bad = p.dir.filePath(QStringLiteral("nowhere/House.HDB"));
         p.writeIni("[LocalDB]\nDBnames=" + bad.toUtf8() + "\n");
         driveDialog(true, p.dir.filePath(QStringLiteral("still-nowhere.HDB")));
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(!dm.ADOConnection1.isOpen());
         QVERIFY(ProgramEnd::requested());
@@ -314,7 +321,8 @@ private slots:
         p.writeIni(junk);
         const QByteArray before = fingerprint(p.ini());
         driveDialog(false);
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(!dm.ADOConnection1.isOpen());
         QCOMPARE(texts(), QStringList{kFailure});
@@ -331,10 +339,11 @@ private slots:
         const QByteArray junk("[LocalDB]\nDBnames=D:\\\xb7\xbf\xce\xdd\\House.HDB\n");
         p.writeIni(junk);
         driveDialog(true, db);
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(dm.ADOConnection1.isOpen());
-        QCOMPARE(AppGlobals.DBPath, db);
+        QCOMPARE(Session::current().AppGlobals.DBPath, db);
         const QStringList copies = QDir(p.path()).entryList({QStringLiteral("MyConnect.ini.*")}, QDir::Files);
         QCOMPARE(copies.size(), 1);
         QFile copy(p.dir.filePath(copies.first()));
@@ -401,9 +410,10 @@ private slots:
             pathGroupHidden = !form->GroupBox1->isVisible() && form->GroupBox2->isVisible();
             QTest::mouseClick(form->BtnExit, Qt::LeftButton);
         });
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
-        QCOMPARE(AppGlobals.ConnectOption, 2);
+        QCOMPARE(Session::current().AppGlobals.ConnectOption, 2);
         QCOMPARE(dm.connStr(), connStr);
         QCOMPARE(int(dm.connectionSettings().engine), engine);
         QCOMPARE(dm.connectionSettings().user, user);
@@ -413,7 +423,7 @@ private slots:
         QCOMPARE(texts(), QStringList{kFailure});
         QCOMPARE(userInDialog, user);
         QVERIFY(pathGroupHidden);
-        QVERIFY(AppGlobals.DBPath.isEmpty());
+        QVERIFY(Session::current().AppGlobals.DBPath.isEmpty());
         QCOMPARE(fingerprint(p.ini()), before);
     }
 
@@ -422,7 +432,8 @@ private slots:
         ProgramFolder p;
         p.writeIni("[Connect]\nConnectOption=2\n[DataBase]\nDriver=Oracle\n");
         driveDialog(false, QString(), true);
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(!dm.ADOConnection1.isOpen());
         QCOMPARE(texts(), QStringList{kFailure});
@@ -442,7 +453,8 @@ private slots:
                        .arg(TestSupport::pgPort())
                        .arg(db, TestSupport::pgUser())
                        .toUtf8());
-        TUserDM dm(p.exe());
+        Session session;
+        TUserDM dm(session, p.exe());
         dm.DataModuleCreate();
         QVERIFY(dm.ADOConnection1.isOpen());
         QCOMPARE(dm.connectionSettings().database, db);

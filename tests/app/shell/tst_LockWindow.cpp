@@ -1,4 +1,5 @@
 #include "LoginRules.h"
+#include "Session.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PasswordHash.h"
@@ -7,6 +8,7 @@
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserDM.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "TsyssdForm.h"
 
@@ -90,11 +92,11 @@ private slots:
         QFETCH(bool, enter);
         QFETCH(QString, message);
         GuiTestScope scope;
-        AppGlobals.MaintenanceLogin = true;
-        CurrentUser = maintenance ? LoginRules::maintenanceUser() : clerk();
+        Session::current().AppGlobals.MaintenanceLogin = true;
+        Session::current().CurrentUser = maintenance ? LoginRules::maintenanceUser() : clerk();
         // Since the login stores hashes, the password in memory is one.
         if (QByteArray(QTest::currentDataTag()).startsWith("hashed"))
-            CurrentUser.UserPassword = PasswordHash::hash(QStringLiteral("pw"));
+            Session::current().CurrentUser.UserPassword = PasswordHash::hash(QStringLiteral("pw"));
         TsyssdForm form;
         QSignalSpy unlocked(&form, &TsyssdForm::unlocked);
         bool openAfter = false;
@@ -126,7 +128,7 @@ private slots:
 
     void escapeDoesNotUnlock() {
         GuiTestScope scope;
-        CurrentUser = clerk();
+        Session::current().CurrentUser = clerk();
         TsyssdForm form;
         QSignalSpy unlocked(&form, &TsyssdForm::unlocked);
         bool openAfter = false;
@@ -143,7 +145,7 @@ private slots:
     // The password that opened the lock last time is not waiting in the edit next time.
     void editsAreEmptyEachTime() {
         GuiTestScope scope;
-        CurrentUser = clerk();
+        Session::current().CurrentUser = clerk();
         TsyssdForm form;
         ModalSeam::drive([&](QWidget*) {
             ShellTestDb::typeText(form.Username_Edit, QStringLiteral("li"));
@@ -172,7 +174,7 @@ private slots:
         QFETCH(bool, yes);
         GuiTestScope scope;
         ShellTestDb db;
-        CurrentUser = clerk();
+        Session::current().CurrentUser = clerk();
         TsyssdForm form;
         QSignalSpy unlocked(&form, &TsyssdForm::unlocked);
         bool openAfter = false;

@@ -1,4 +1,5 @@
 #include "DateText.h"
+#include "Session.h"
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
 #include "PasswordHash.h"
@@ -9,6 +10,7 @@
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserDM.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -204,7 +206,7 @@ private slots:
         GuiTestScope scope;
         ShellTestDb db;
         // This workstation allows the maintenance login (MyConnect.ini), except where a row says off.
-        AppGlobals.MaintenanceLogin = !QByteArray(QTest::currentDataTag()).contains("switched off");
+        Session::current().AppGlobals.MaintenanceLogin = !QByteArray(QTest::currentDataTag()).contains("switched off");
         addUsers(db, users);
         TLoginWin login;
         QSignalSpy loggedIn(&login, &TLoginWin::loggedIn);
@@ -220,27 +222,27 @@ private slots:
             QVERIFY(MessageBoxService::shown().isEmpty());
             QCOMPARE(loggedIn.count(), 1);
             QVERIFY(!login.isVisible());
-            QCOMPARE(CurrentUser.UserCode, userCode);
-            QCOMPARE(CurrentUser.UserFullName, fullName);
+            QCOMPARE(Session::current().CurrentUser.UserCode, userCode);
+            QCOMPARE(Session::current().CurrentUser.UserFullName, fullName);
             if (userCode == "甄维序2047") {
-                QCOMPARE(CurrentUser.UserPassword, storedPassword);
-                QCOMPARE(CurrentUser.UserId, 9999);
-                QCOMPARE(CurrentUser.UserType, QStringLiteral("管理员"));
+                QCOMPARE(Session::current().CurrentUser.UserPassword, storedPassword);
+                QCOMPARE(Session::current().CurrentUser.UserId, 9999);
+                QCOMPARE(Session::current().CurrentUser.UserType, QStringLiteral("管理员"));
             } else {
                 FreeQuery q(db.dm().ADOConnection1);
                 q.setSql(QStringLiteral("select 编号, 类型, 用户口令 from S_用户表 where 用户代码=:c"));
                 q.setParam(QStringLiteral("c"), userCode);
                 q.open();
-                QCOMPARE(CurrentUser.UserId, q.value(0).toInt());
-                QCOMPARE(CurrentUser.UserType, q.text(QStringLiteral("类型")));
+                QCOMPARE(Session::current().CurrentUser.UserId, q.value(0).toInt());
+                QCOMPARE(Session::current().CurrentUser.UserType, q.text(QStringLiteral("类型")));
                 // A password stored as typed is a hash from this login on, in the table and in memory.
-                QCOMPARE(CurrentUser.UserPassword, q.text(QStringLiteral("用户口令")));
-                QVERIFY(PasswordHash::isHash(CurrentUser.UserPassword));
-                QVERIFY(PasswordHash::verify(CurrentUser.UserPassword, storedPassword.trimmed()));
+                QCOMPARE(Session::current().CurrentUser.UserPassword, q.text(QStringLiteral("用户口令")));
+                QVERIFY(PasswordHash::isHash(Session::current().CurrentUser.UserPassword));
+                QVERIFY(PasswordHash::verify(Session::current().CurrentUser.UserPassword, storedPassword.trimmed()));
             }
             // The system parameters are loaded as part of the login.
-            QCOMPARE(AppGlobals.LeaseCommission, 50);
-            QCOMPARE(AppGlobals.CompanyName, QStringLiteral("恒信房屋中介服务有限公司"));
+            QCOMPARE(Session::current().AppGlobals.LeaseCommission, 50);
+            QCOMPARE(Session::current().AppGlobals.CompanyName, QStringLiteral("恒信房屋中介服务有限公司"));
         } else {
             QCOMPARE(MessageBoxService::shown().size(), 1);
             QCOMPARE(MessageBoxService::last().text, message);
@@ -250,7 +252,7 @@ private slots:
             QVERIFY(login.isVisible());
             QCOMPARE(login.LoginName_Edit->text(), code);
             QCOMPARE(login.Password_Edit->text(), password);
-            QCOMPARE(CurrentUser.UserCode, QString());
+            QCOMPARE(Session::current().CurrentUser.UserCode, QString());
         }
         if (usersAfter == 1 && users.isEmpty()) {
             FreeQuery q(db.dm().ADOConnection1);
@@ -267,7 +269,7 @@ private slots:
     void withoutAConnectionNothingHappens() {
         GuiTestScope scope;
         ShellTestDb db;
-        AppGlobals.MaintenanceLogin = true;
+        Session::current().AppGlobals.MaintenanceLogin = true;
         db.dm().ADOConnection1.close();
         TLoginWin login;
         QSignalSpy loggedIn(&login, &TLoginWin::loggedIn);
@@ -298,13 +300,13 @@ private slots:
         db.exec(QStringLiteral("alter table S_用户表_x rename to S_用户表"));
         QTest::mouseClick(login.BtOK, Qt::LeftButton);
         QCOMPARE(loggedIn.count(), 1);
-        QCOMPARE(CurrentUser.UserCode, QStringLiteral("admin"));
+        QCOMPARE(Session::current().CurrentUser.UserCode, QStringLiteral("admin"));
     }
 
     void parametersFailingKeepTheLoginWindow() {
         GuiTestScope scope;
         ShellTestDb db;
-        AppGlobals.MaintenanceLogin = true;
+        Session::current().AppGlobals.MaintenanceLogin = true;
         db.exec(QStringLiteral("alter table S_企业信息 rename to S_企业信息_x"));
         TLoginWin login;
         QSignalSpy loggedIn(&login, &TLoginWin::loggedIn);

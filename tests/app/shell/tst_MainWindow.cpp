@@ -1,4 +1,5 @@
 #include "LoginRules.h"
+#include "Session.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PanelStatusBar.h"
@@ -7,6 +8,7 @@
 #include "ProgramLauncher.h"
 #include "TSetValue.h"
 #include "TUser.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "TmainForm.h"
 #include "TsyssdForm.h"
@@ -36,7 +38,7 @@ QColor backOf(const QWidget* w) {
 }
 
 QImage pictureFile(const QString& name) {
-    return QImage(AppGlobals.AppPath + "/image/" + name).convertToFormat(QImage::Format_RGB32);
+    return QImage(Session::current().AppGlobals.AppPath + "/image/" + name).convertToFormat(QImage::Format_RGB32);
 }
 QImage shown(const QLabel* image) {
     return image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
@@ -83,17 +85,17 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        AppGlobals = TSetValue();
-        AppGlobals.AppPath = TestSupport::sourceDir() + "/dist";
-        AppGlobals.CompanyName = QStringLiteral("安居房产");
+        Session::current().AppGlobals = TSetValue();
+        Session::current().AppGlobals.AppPath = TestSupport::sourceDir() + "/dist";
+        Session::current().AppGlobals.CompanyName = QStringLiteral("安居房产");
         // Logged in through the maintenance login, which this workstation allows.
-        AppGlobals.MaintenanceLogin = true;
-        CurrentUser = LoginRules::maintenanceUser();
+        Session::current().AppGlobals.MaintenanceLogin = true;
+        Session::current().CurrentUser = LoginRules::maintenanceUser();
     }
     void cleanup() {
         ProgramLauncher::resetStarter();
-        AppGlobals = TSetValue();
-        CurrentUser = TUser();
+        Session::current().AppGlobals = TSetValue();
+        Session::current().CurrentUser = TUser();
     }
 
     void rightAfterShowing() {
@@ -418,7 +420,7 @@ private slots:
         click(m.form.Label4);
         click(m.wd4->fcImageBtn3);
         click(m.wd4->Label3);
-        const QString calc = AppGlobals.AppPath + "/calc|";
+        const QString calc = Session::current().AppGlobals.AppPath + "/calc|";
         QCOMPARE(started, (QStringList{calc, calc}));
         QVERIFY(MessageBoxService::shown().isEmpty());
         // The launcher ships beside the program.
@@ -454,7 +456,7 @@ private slots:
         QCOMPARE(box.icon, MsgIcon::Question);
         QCOMPARE(box.buttons, MsgButtons::YesNo);
         QCOMPARE(ProgramEnd::requested(), ends);
-        QCOMPARE(started, ends ? QStringList{AppGlobals.AppPath + "/Corvane|"} : QStringList{});
+        QCOMPARE(started, ends ? QStringList{Session::current().AppGlobals.AppPath + "/Corvane|"} : QStringList{});
         QCOMPARE(endRequestedBeforeStart, ends);
     }
 
@@ -467,11 +469,11 @@ private slots:
         QVERIFY(m.show());
         click(m.form.Label4);
         QCOMPARE(m.form.frontPage(), m.wd4);
-        AppGlobals.CompanyName = QStringLiteral("新名称地产");
+        Session::current().AppGlobals.CompanyName = QStringLiteral("新名称地产");
         bool driven = false;
         ModalSeam::drive([&](QWidget* w) {
             driven = w == &lock;
-            lock.Username_Edit->setText(CurrentUser.UserCode); // keyClicks types Latin-1 only
+            lock.Username_Edit->setText(Session::current().CurrentUser.UserCode); // keyClicks types Latin-1 only
             click(lock.OKButton1);
         });
         click(m.form.LBAfresh);
@@ -499,7 +501,7 @@ private slots:
     void missingPictures() {
         GuiTestScope scope;
         QTemporaryDir empty;
-        AppGlobals.AppPath = empty.path();
+        Session::current().AppGlobals.AppPath = empty.path();
         MainWindow m;
         QVERIFY(m.show());
         QCOMPARE(MessageBoxService::shown().size(), 1);

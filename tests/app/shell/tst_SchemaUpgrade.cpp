@@ -1,4 +1,5 @@
 #include "BatchDataSet.h"
+#include "Session.h"
 #include "DatabaseConnection.h"
 #include "DbError.h"
 #include "FreeQuery.h"
@@ -216,14 +217,14 @@ void openAsTheProgram(const ConnectionSettings& s, int times,
     writeIni(program, s);
     MessageBoxService::startRecording();
     for (int opening = 0; opening < times; ++opening) {
-        TUserDM dm(program.filePath(QStringLiteral("Lintara")));
+        Session session;
+        TUserDM dm(session, program.filePath(QStringLiteral("Lintara")));
         dm.DataModuleCreate();
         QVERIFY(dm.ADOConnection1.isOpen());
         check(dm.ADOConnection1, opening);
     }
     QVERIFY(MessageBoxService::shown().isEmpty());
     MessageBoxService::stopRecording();
-    AppGlobals = TSetValue{};
 }
 
 // The program's own indexes (their definitions, so the scripts and the upgrade must agree on every

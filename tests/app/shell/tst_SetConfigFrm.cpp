@@ -1,9 +1,11 @@
 #include "MessageBoxService.h"
+#include "Session.h"
 #include "ModalSeam.h"
 #include "ProfileFile.h"
 #include "ShellTestDb.h"
 #include "TSetConfigFrm.h"
 #include "TSetValue.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -36,7 +38,7 @@ private slots:
     void init() {
         QFile::remove(m_dir.filePath(QStringLiteral("MyConnect.ini")));
         ShellTestDb::resetGlobals();
-        AppGlobals.AppPath = m_dir.path();
+        Session::current().AppGlobals.AppPath = m_dir.path();
     }
 
     void looksAsDesigned() {

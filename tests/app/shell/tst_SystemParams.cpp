@@ -1,14 +1,17 @@
 #include "FreeQuery.h"
+#include "Session.h"
 #include "LoginRules.h"
 #include "MessageBoxService.h"
 #include "PanelStatusBar.h"
 #include "ProgramEnd.h"
 #include "ScratchDatabase.h"
 #include "ShellTestDb.h"
+#include "ShellRoutines.h"
 #include "SystemParams.h"
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserDM.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -16,7 +19,7 @@
 namespace {
 // The loaded field a case looks at, as a number.
 int field(const QString& name) {
-    const TSetValue& g = AppGlobals;
+    const TSetValue& g = Session::current().AppGlobals;
     if (name == "PrintMode")
         return g.PrintMode;
     if (name == "SaleCommission")
@@ -135,9 +138,9 @@ private slots:
         QCOMPARE(field(fieldName), expected);
         // The neighbours still load as seeded: a bad value never stops the loading.
         if (fieldName != "LeaseCommission")
-            QCOMPARE(AppGlobals.LeaseCommission, 50);
+            QCOMPARE(Session::current().AppGlobals.LeaseCommission, 50);
         if (fieldName != "DemandCommission")
-            QCOMPARE(AppGlobals.DemandCommission, 10);
+            QCOMPARE(Session::current().AppGlobals.DemandCommission, 10);
     }
 
     void companyProfile_data() {
@@ -165,10 +168,10 @@ private slots:
         ShellTestDb db;
         if (!setup.isEmpty())
             db.exec(setup);
-        AppGlobals.CompanyName = QStringLiteral("stale");
+        Session::current().AppGlobals.CompanyName = QStringLiteral("stale");
         LoadSystemParams();
-        QCOMPARE(AppGlobals.CompanyName, name);
-        QCOMPARE(AppGlobals.CompanyTel, tel);
+        QCOMPARE(Session::current().AppGlobals.CompanyName, name);
+        QCOMPARE(Session::current().AppGlobals.CompanyTel, tel);
     }
 
     void getAndSetOnEveryEngine_data() {
@@ -216,7 +219,7 @@ private slots:
     void statusBarPanels() {
         ShellTestDb db;
         db.exec(QStringLiteral("delete from S_企业信息"));
-        CurrentUser = LoginRules::maintenanceUser();
+        Session::current().CurrentUser = LoginRules::maintenanceUser();
         LoadSystemParams();
         PanelStatusBar bar(nullptr, 4);
         FillStatusBar(nullptr, &bar);
@@ -229,7 +232,7 @@ private slots:
         QCOMPARE(bar.panelWidth(2), 260);
         QCOMPARE(bar.panelWidth(3), 140);
         // Fixed at the time of the call.
-        AppGlobals.CompanyName = QStringLiteral("后来的名字");
+        Session::current().AppGlobals.CompanyName = QStringLiteral("后来的名字");
         QCOMPARE(bar.panelText(2), QString());
         FillStatusBar(nullptr, &bar);
         QCOMPARE(bar.panelText(2), QStringLiteral("后来的名字"));

@@ -4,6 +4,7 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "TableExporter.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include "ReportDesigner.h"
 #include "ReportPreviewDialog.h"
 #include "ReportTemplate.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "ProgramEnd.h"
+#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QDialog>

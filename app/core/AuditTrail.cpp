@@ -1,0 +1,120 @@
+#include "AuditTrail.h"
+#include "Session.h"
+
+#include "BatchChange.h"
+#include "BatchDataSet.h"
+#include "FreeQuery.h"
+#include "TUser.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSysInfo>
+
+namespace {
+const QString kStateColumn = QStringLiteral("状态位");
+const QString kBillColumn = QStringLiteral("收件号");
+const int kDescribeLimit = 4000; // the width of 变更内容
+
+bool secret(const QString& column) {
+    return column == QStringLiteral("用户口令");
+}
+
+QString shown(const QString& column, const QVariant& v) {
+    if (v.isNull())
+        return {};
+    if (secret(column))
+        return QStringLiteral("******");
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case QMetaType::Double: {
+        QString t = QString::number(v.toDouble(), 'f', 4);
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+        return t;
+    }
+    default:
+        // One change is one line in the log window.
+        return v.toString().replace(u'\n', u' ').remove(u'\r');
+    }
+}
+
+QString quoted(const QString& text) {
+    return QStringLiteral("「") + text + QStringLiteral("」");
+}
+} // namespace
+
+QString AuditTrail::action(const BatchChange& change) {
+    switch (change.kind) {
+    case BatchChange::Kind::Inserted:
+        return inserted();
+    case BatchChange::Kind::Deleted:
+        return deleted();
+    case BatchChange::Kind::Modified:
+        break;
+    }
+    const QStringList changed = change.changedColumns();
+    if (changed.isEmpty())
+        return {};
+    return changed.contains(kStateColumn, Qt::CaseInsensitive) ? stateChanged() : modified();
+}
+
+QString AuditTrail::describe(const BatchChange& change) {
+    QStringList parts;
+    for (const QString& column : change.changedColumns()) {
+        if (column.compare(change.keyColumn, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString was = shown(column, change.beforeValue(column));
+        const QString now = shown(column, change.afterValue(column));
+        switch (change.kind) {
+        case BatchChange::Kind::Inserted:
+            parts << column + quoted(now);
+            break;
+        case BatchChange::Kind::Deleted:
+            parts << column + quoted(was);
+            break;
+        case BatchChange::Kind::Modified:
+            parts << column + quoted(was) + QStringLiteral("→") + quoted(now);
+            break;
+        }
+    }
+    QString text = parts.join(QStringLiteral("；"));
+    if (text.size() > kDescribeLimit)
+        text = text.left(kDescribeLimit - 1) + QStringLiteral("…");
+    return text;
+}
+
+void AuditTrail::write(DatabaseConnection& connection, const BatchChange& change, const QString& business) {
+    const QString what = action(change);
+    if (what.isEmpty())
+        return;
+    const QVariant bill = change.kind == BatchChange::Kind::Deleted ? change.beforeValue(kBillColumn)
+                                                                    : change.afterValue(kBillColumn);
+    FreeQuery q(connection);
+    q.setSql(
+        QStringLiteral("Insert into S_操作日志 (操作时间,用户代码,操作人,工作站,业务,表名,记录号,收件号,操作,"
+                       "变更内容) values (:At,:Code,:Name,:Host,:Business,:TableName,:RecordKey,:Bill,"
+                       ":Action,:Changes)"));
+    q.setParam(QStringLiteral("At"),
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    q.setParam(QStringLiteral("Code"), Session::current().CurrentUser.UserCode.left(20));
+    q.setParam(QStringLiteral("Name"), Session::current().CurrentUser.UserFullName.left(20));
+    q.setParam(QStringLiteral("Host"), QSysInfo::machineHostName().left(64));
+    q.setParam(QStringLiteral("Business"), business.left(20));
+    q.setParam(QStringLiteral("TableName"), change.table.left(20));
+    q.setParam(QStringLiteral("RecordKey"), shown(change.keyColumn, change.key()).left(60));
+    q.setParam(QStringLiteral("Bill"), bill.toString().left(10));
+    q.setParam(QStringLiteral("Action"), what);
+    q.setParam(QStringLiteral("Changes"), describe(change));
+    q.execute();
+}
+
+void AuditTrail::watch(BatchDataSet& data, const QString& business) {
+    data.addChangeWatcher([business](DatabaseConnection& connection, const BatchChange& change) {
+        write(connection, change, business);
+    });
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "DatabaseConnection.h"
+#include "FreeQuery.h"
+#include "TSetValue.h"
+#include "TUser.h"
+
+#include <QString>
+
+// What one running program works with: the database connection, the logged-in user (known by
+// user code), the role and the system parameters. main() makes it before the login and every
+// window reaches it through current(); a test makes its own. Only one lives at a time.
+class Session {
+public:
+    explicit Session(const QString& connectionName = QStringLiteral("ADOConnection1"));
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    DatabaseConnection ADOConnection1;
+    TUser CurrentUser;
+    TSetValue AppGlobals;
+
+    bool isAdministrator() const;
+    // A query of its own on the session's connection, for one routine.
+    FreeQuery query() { return FreeQuery(ADOConnection1); }
+    // True when a user has logged in on this session.
+    bool loggedIn() const { return !CurrentUser.UserCode.isEmpty(); }
+
+    // The session of the running program. Throws DbError ("数据库没有连接") when there is none.
+    static Session& current();
+    // The same, or null when there is none (start-up and shut-down paths).
+    static Session* find();
+    // The session's connection when it is open, else null.
+    static DatabaseConnection* openConnection();
+};

@@ -1,5 +1,0 @@
-#include "TSetValue.h"
-
-TSetValue AppGlobals;
-
-QString DefaultDBName = QStringLiteral("House.HDB");

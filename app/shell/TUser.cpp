@@ -1,3 +1,0 @@
-#include "TUser.h"
-
-TUser CurrentUser;
