@@ -41,7 +41,8 @@
 
 namespace {
 
-PageActions programActions() {
+// main: the main window once it is made (the pages and the actions are made before it is).
+PageActions programActions(QWidget* const& main) {
     PageActions a;
     a.showLeaseForm = [] { ShowLeaseForm(); };
     a.showSaleForm = [] { ShowSaleForm(); };
@@ -56,12 +57,12 @@ PageActions programActions() {
     a.showPurchaseForm = [] { ShowPurchaseForm(); };
     a.showAlarmForm = [] { ShowAlarmForm(); };
     a.showAuditLogForm = [] { ShowAuditLogForm(); };
-    a.showPersonStatForm = [] { ShowPersonStatForm(); };
-    a.showAllStatForm = [] { ShowAllStatForm(); };
-    a.showDealReport = [] { ShowReportForm(TFrm_Report::Kind::Deals); };
-    a.showStockReport = [] { ShowReportForm(TFrm_Report::Kind::Stock); };
-    a.showCommissionReport = [] { ShowReportForm(TFrm_Report::Kind::Commission); };
-    a.alarmCheck = [] { AlarmCheck(mainForm); };
+    a.showPersonStatForm = [&main] { ShowPersonStatForm(main); };
+    a.showAllStatForm = [&main] { ShowAllStatForm(main); };
+    a.showDealReport = [&main] { ShowReportForm(TFrm_Report::Kind::Deals, main); };
+    a.showStockReport = [&main] { ShowReportForm(TFrm_Report::Kind::Stock, main); };
+    a.showCommissionReport = [&main] { ShowReportForm(TFrm_Report::Kind::Commission, main); };
+    a.alarmCheck = [&main] { AlarmCheck(main); };
     a.search = [](const QString& text) { ShowSearchForm(text); };
     return a;
 }
@@ -110,18 +111,20 @@ int main(int argc, char** argv) {
     TUserDM UserDM(session);
     UserDM.DataModuleCreate();
 
-    const PageActions actions = programActions();
+    QWidget* mainWindow = nullptr;
+    const PageActions actions = programActions(mainWindow);
     auto login = std::make_unique<TLoginWin>();
     auto main = std::make_unique<TmainForm>(actions);
-    mainForm = main.get();
+    mainWindow = main.get();
     auto lock = std::make_unique<TsyssdForm>();
-    mainForm->setLockWindow(lock.get());
+    main->setLockWindow(lock.get());
     // The pages place themselves into the main window, which owns them from then on.
-    wd1_Form = new Twd1_Form(mainForm, actions);
-    wd2_Form = new Twd2_Form(mainForm, actions);
-    wd3_Form = new Twd3_Form(mainForm, actions);
-    wd4_Form = new Twd4_Form(mainForm, actions);
-    QObject::connect(login.get(), &TLoginWin::loggedIn, mainForm, [] { mainForm->showMaximized(); });
+    new Twd1_Form(main.get(), actions);
+    new Twd2_Form(main.get(), actions);
+    new Twd3_Form(main.get(), actions);
+    new Twd4_Form(main.get(), actions);
+    TmainForm* shown = main.get();
+    QObject::connect(login.get(), &TLoginWin::loggedIn, shown, [shown] { shown->showMaximized(); });
 
     std::unique_ptr<StartupProbe> probe;
     if (qEnvironmentVariableIntValue("LINTARA_STARTUP_PROBE") == 1)
@@ -132,11 +135,7 @@ int main(int argc, char** argv) {
 
     lock.reset();
     main.reset();
-    mainForm = nullptr;
-    wd1_Form = nullptr;
-    wd2_Form = nullptr;
-    wd3_Form = nullptr;
-    wd4_Form = nullptr;
+    mainWindow = nullptr;
     login.reset();
     return rc;
 }

@@ -25,7 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Tbr_Form* br_Form = nullptr;
 
 namespace {
 
@@ -303,9 +302,5 @@ void Tbr_Form::FlatButton5Click() {
 
 void ShowBackupForm() {
     Tbr_Form form;
-    br_Form = &form;
-    struct Forget {
-        ~Forget() { br_Form = nullptr; }
-    } forget;
     ModalSeam::exec(&form);
 }

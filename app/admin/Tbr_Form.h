@@ -58,7 +58,6 @@ private:
     template <class Work> bool runWithProgress(const QString& task, const QString& failureText, Work work);
 };
 
-extern Tbr_Form* br_Form;
 
 // Opens the backup window modally and frees it when it closes.
 void ShowBackupForm();

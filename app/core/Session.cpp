@@ -4,19 +4,17 @@
 #include "UserAccounts.h"
 
 namespace {
-// The one session of the process; set and cleared by its constructor and destructor only.
+// The current session; set and put back by the sessions' constructors and destructors only.
 Session* g_session = nullptr;
 } // namespace
 
-Session::Session(const QString& connectionName) : ADOConnection1(connectionName) {
-    if (g_session)
-        throw DbError(QStringLiteral("已有一个会话"));
+Session::Session(const QString& connectionName) : ADOConnection1(connectionName), m_previous(g_session) {
     g_session = this;
 }
 
 Session::~Session() {
     if (g_session == this)
-        g_session = nullptr;
+        g_session = m_previous;
 }
 
 bool Session::isAdministrator() const {

@@ -9,7 +9,8 @@
 
 // What one running program works with: the database connection, the logged-in user (known by
 // user code), the role and the system parameters. main() makes it before the login and every
-// window reaches it through current(); a test makes its own. Only one lives at a time.
+// window reaches it through current(). A test makes its own: the newest session is the current
+// one, and ending it brings back the one before.
 class Session {
 public:
     explicit Session(const QString& connectionName = QStringLiteral("ADOConnection1"));
@@ -33,4 +34,7 @@ public:
     static Session* find();
     // The session's connection when it is open, else null.
     static DatabaseConnection* openConnection();
+
+private:
+    Session* m_previous;
 };

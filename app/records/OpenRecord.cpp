@@ -17,25 +17,24 @@
 #include "Tfrm_HouseLease.h"
 
 namespace {
-template <class List, class Detail>
-void open(List*& list, Detail*& detail, const RecordFamily& family, const QVariant& key, QWidget* parent) {
-    if (list) {
+template <class List, class Detail> void open(const RecordFamily& family, const QVariant& key, QWidget* parent) {
+    if (OpenWindow<List>()) {
         MessageBoxService::refuse(
             parent, QStringLiteral("“%1”窗口已经打开，请先关闭它再查看这条记录!").arg(family.listCaption));
         return;
     }
-    ShowRecordForm(list, detail, key.toLongLong());
+    ShowRecordForm<List, Detail>(key.toLongLong());
 }
 } // namespace
 
 void OpenRecord(const QString& table, const QVariant& key, QWidget* parent) {
     const RecordFamily* family = FamilyRegistry::byTable(table);
     if (family == &LeaseFamily::get())
-        open(frm_HouseLease, Frm_LeaseDetail, *family, key, parent);
+        open<Tfrm_HouseLease, TFrm_LeaseDetail>(*family, key, parent);
     else if (family == &SaleFamily::get())
-        open(Frm_Sale, Frm_SaleDetail, *family, key, parent);
+        open<TFrm_Sale, TFrm_SaleDetail>(*family, key, parent);
     else if (family == &RentFamily::get())
-        open(Frm_Rent, Frm_RentDetail, *family, key, parent);
+        open<TFrm_Rent, TFrm_RentDetail>(*family, key, parent);
     else if (family == &PurchaseFamily::get())
-        open(Frm_Purchase, Frm_PurchaseDetail, *family, key, parent);
+        open<TFrm_Purchase, TFrm_PurchaseDetail>(*family, key, parent);
 }

@@ -14,7 +14,7 @@
 #include <QDate>
 
 void ShowAlarmForm() {
-    ShowRecordForm(frm_Alarm, Frm_AlarmDetail);
+    ShowRecordForm<Tfrm_Alarm, TFrm_AlarmDetail>();
 }
 
 void AlarmCheck(QWidget* parent) {

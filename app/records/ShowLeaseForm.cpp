@@ -5,5 +5,5 @@
 #include "Tfrm_HouseLease.h"
 
 void ShowLeaseForm() {
-    ShowRecordForm(frm_HouseLease, Frm_LeaseDetail);
+    ShowRecordForm<Tfrm_HouseLease, TFrm_LeaseDetail>();
 }

@@ -5,5 +5,5 @@
 #include "TFrm_PurchaseDetail.h"
 
 void ShowPurchaseForm() {
-    ShowRecordForm(Frm_Purchase, Frm_PurchaseDetail);
+    ShowRecordForm<TFrm_Purchase, TFrm_PurchaseDetail>();
 }

@@ -5,5 +5,5 @@
 #include "TFrm_RentDetail.h"
 
 void ShowRentForm() {
-    ShowRecordForm(Frm_Rent, Frm_RentDetail);
+    ShowRecordForm<TFrm_Rent, TFrm_RentDetail>();
 }

@@ -5,5 +5,5 @@
 #include "TFrm_SaleDetail.h"
 
 void ShowSaleForm() {
-    ShowRecordForm(Frm_Sale, Frm_SaleDetail);
+    ShowRecordForm<TFrm_Sale, TFrm_SaleDetail>();
 }

@@ -14,4 +14,3 @@ public:
     CheckListBox* CLBXS;
 };
 
-extern TFrm_AlarmDetail* Frm_AlarmDetail;

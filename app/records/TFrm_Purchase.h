@@ -13,4 +13,3 @@ public:
     TFrm_PurchaseDetail* detail() const;
 };
 
-extern TFrm_Purchase* Frm_Purchase;

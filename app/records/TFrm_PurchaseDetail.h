@@ -12,4 +12,3 @@ public:
     CheckListBox* CLBXS;
 };
 
-extern TFrm_PurchaseDetail* Frm_PurchaseDetail;

@@ -13,4 +13,3 @@ public:
     TFrm_RentDetail* detail() const;
 };
 
-extern TFrm_Rent* Frm_Rent;

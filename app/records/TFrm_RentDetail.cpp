@@ -2,7 +2,6 @@
 
 #include "RentFamily.h"
 
-TFrm_RentDetail* Frm_RentDetail = nullptr;
 
 TFrm_RentDetail::TFrm_RentDetail(QWidget* parent) : RecordDetailWindow(RentFamily::get(), parent) {
     setObjectName(QStringLiteral("Frm_RentDetail"));

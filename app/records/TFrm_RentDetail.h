@@ -12,4 +12,3 @@ public:
     CheckListBox* CLBXS;
 };
 
-extern TFrm_RentDetail* Frm_RentDetail;

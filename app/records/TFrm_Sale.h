@@ -19,4 +19,3 @@ public:
     QCheckBox* CKBZF;
 };
 
-extern TFrm_Sale* Frm_Sale;

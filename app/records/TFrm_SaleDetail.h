@@ -15,4 +15,3 @@ public:
     CheckListBox* CLBXS;
 };
 
-extern TFrm_SaleDetail* Frm_SaleDetail;

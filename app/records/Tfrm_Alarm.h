@@ -13,4 +13,3 @@ public:
     TFrm_AlarmDetail* detail() const;
 };
 
-extern Tfrm_Alarm* frm_Alarm;

@@ -18,4 +18,3 @@ public:
     QCheckBox* CKBZF;
 };
 
-extern Tfrm_HouseLease* frm_HouseLease;

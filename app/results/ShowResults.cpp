@@ -4,7 +4,6 @@
 #include "ModalSeam.h"
 #include "TFrm_AllStat.h"
 #include "TFrm_PersonStat.h"
-#include "TmainForm.h"
 
 #include <memory>
 
@@ -17,14 +16,14 @@ void showModal(ResultsWindow* window) {
 }
 } // namespace
 
-void ShowPersonStatForm() {
-    showModal(new TFrm_PersonStat(mainForm));
+void ShowPersonStatForm(QWidget* parent) {
+    showModal(new TFrm_PersonStat(parent));
 }
 
-void ShowAllStatForm() {
-    showModal(new TFrm_AllStat(mainForm));
+void ShowAllStatForm(QWidget* parent) {
+    showModal(new TFrm_AllStat(parent));
 }
 
-void ShowReportForm(TFrm_Report::Kind kind) {
-    showModal(new TFrm_Report(kind, mainForm));
+void ShowReportForm(TFrm_Report::Kind kind, QWidget* parent) {
+    showModal(new TFrm_Report(kind, parent));
 }

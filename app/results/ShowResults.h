@@ -2,8 +2,10 @@
 
 #include "TFrm_Report.h"
 
-// The opening routines of the results pages and reports: the window over the main window,
-// modal, its figures for the year so far at once.
-void ShowPersonStatForm();
-void ShowAllStatForm();
-void ShowReportForm(TFrm_Report::Kind kind);
+class QWidget;
+
+// The opening routines of the results pages and reports: the window over parent (the main
+// window), modal, its figures for the year so far at once.
+void ShowPersonStatForm(QWidget* parent);
+void ShowAllStatForm(QWidget* parent);
+void ShowReportForm(TFrm_Report::Kind kind, QWidget* parent);

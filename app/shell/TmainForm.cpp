@@ -37,7 +37,6 @@
 
 #include <stdexcept>
 
-TmainForm* mainForm = nullptr;
 
 namespace {
 const QColor ColumnBack = ProgramLook::pageBackground();

@@ -104,4 +104,3 @@ private:
     bool m_checkDue = true; // the next activation runs the follow-up check
 };
 
-extern TmainForm* mainForm;

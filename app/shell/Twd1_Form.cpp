@@ -2,7 +2,6 @@
 
 #include "PageHighlight.h"
 
-Twd1_Form* wd1_Form = nullptr;
 
 Twd1_Form::Twd1_Form(TmainForm* main, const PageActions& actions)
     : FunctionPage(QStringLiteral("日常业务")), m_actions(actions) {

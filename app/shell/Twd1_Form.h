@@ -31,4 +31,3 @@ private:
     PageActions m_actions;
 };
 
-extern Twd1_Form* wd1_Form;

@@ -22,4 +22,3 @@ private:
     PageActions m_actions;
 };
 
-extern Twd2_Form* wd2_Form;

@@ -25,4 +25,3 @@ private:
     PageActions m_actions;
 };
 
-extern Twd3_Form* wd3_Form;

@@ -7,7 +7,6 @@
 #include "ProgramLauncher.h"
 #include "TSetValue.h"
 
-Twd4_Form* wd4_Form = nullptr;
 
 Twd4_Form::Twd4_Form(TmainForm* main, const PageActions& actions)
     : FunctionPage(QStringLiteral("基础资料")), m_actions(actions) {

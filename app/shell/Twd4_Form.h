@@ -41,4 +41,3 @@ private:
     PageActions m_actions;
 };
 
-extern Twd4_Form* wd4_Form;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "SessionTestBed.h"
 #include "ShellTestDb.h"
 
 #include "ModalSeam.h"

@@ -5,6 +5,7 @@
 #include "FileMaintenance.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
+#include "OpenWindow.h"
 #include "ShellTestDb.h"
 #include "TSetValue.h"
 #include "TUserDM.h"
@@ -42,13 +43,13 @@ class TestBackupWindow : public QObject {
         ModalSeam::drive([&](QWidget* w) {
             auto* form = qobject_cast<Tbr_Form*>(w);
             QVERIFY(form);
-            QCOMPARE(br_Form, form);
+            QCOMPARE(OpenWindow<Tbr_Form>(), form);
             driven = true;
             work(form);
         });
         ShowBackupForm();
         QVERIFY(driven);
-        QCOMPARE(br_Form, nullptr);
+        QVERIFY(!OpenWindow<Tbr_Form>()); // gone with its routine
     }
 
     static void expectOnly(const QStringList& texts) {

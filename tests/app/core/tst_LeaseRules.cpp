@@ -305,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLeaseRules)
+QTEST_GUILESS_MAIN(TestLeaseRules)
 #include "tst_LeaseRules.moc"

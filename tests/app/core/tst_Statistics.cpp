@@ -137,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStatistics)
+QTEST_GUILESS_MAIN(TestStatistics)
 #include "tst_Statistics.moc"

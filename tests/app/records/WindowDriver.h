@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchDataSet.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 
@@ -29,6 +30,15 @@ template <class W> void onModal(const std::function<void()>& trigger, const std:
 inline void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
+}
+
+// The 房屋地址 of every row of a data set, in row order.
+inline QStringList addresses(BatchDataSet* data) {
+    QStringList out;
+    const int c = data->columnIndex(QStringLiteral("房屋地址"));
+    for (int r = 0; r < data->recordCount(); ++r)
+        out << data->valueAt(r, c).toString();
+    return out;
 }
 
 // The texts of the message boxes shown so far.

@@ -12,6 +12,7 @@
 #include "RangeDateEdit.h"
 #include "SessionTestBed.h"
 #include "ReportPreviewDialog.h"
+#include "OpenWindow.h"
 #include "ShowAlarmForm.h"
 #include "ShowLeaseForm.h"
 #include "TFrm_AlarmDetail.h"
@@ -83,20 +84,7 @@ private:
         onModal<TFrm_AlarmDetail>([list] { QTest::keyClick(list->dxDBGrid1, Qt::Key_F3); }, body);
     }
 
-    static QStringList addresses(BatchDataSet* data) {
-        QStringList out;
-        const int c = data->columnIndex(QStringLiteral("房屋地址"));
-        for (int r = 0; r < data->recordCount(); ++r)
-            out << data->valueAt(r, c).toString();
-        return out;
-    }
 
-    static QStringList shownTexts() {
-        QStringList out;
-        for (const ShownMessage& m : MessageBoxService::shown())
-            out << m.text;
-        return out;
-    }
 
     static int questionsAsked() { return int(shownTexts().count(question())); }
 
@@ -105,11 +93,6 @@ private:
         return e ? e->text() : QString();
     }
 
-    static void addEngines() {
-        QTest::addColumn<QString>("engine");
-        for (const QString& e : SessionTestBed::engines())
-            QTest::newRow(e.toUtf8()) << e;
-    }
 
     static void runSql(const QString& sql) {
         FreeQuery q = Session::current().query();
@@ -218,7 +201,7 @@ private slots:
         });
     }
 
-    void questionAtEveryActivation_data() { addEngines(); }
+    void questionAtEveryActivation_data() { SessionTestBed::addEngineRows(); }
 
     // After the login, after every window closed over the main window, and after the reminder
     // windows themselves, as long as reminders are due; never once none is.
@@ -394,8 +377,8 @@ private slots:
                                 QCOMPARE(list->windowTitle(), QStringLiteral("房屋出租报警管理"));
                                 QVERIFY(list->detail());
                             });
-        QCOMPARE(frm_Alarm, nullptr);
-        QCOMPARE(Frm_AlarmDetail, nullptr);
+        QVERIFY(!OpenWindow<Tfrm_Alarm>());
+        QVERIFY(!OpenWindow<TFrm_AlarmDetail>());
     }
 
     // What the windows offer: the list's bands and buttons, the detail's buttons and keys.
@@ -483,7 +466,7 @@ private slots:
         });
     }
 
-    void clearingTheFlag_data() { addEngines(); }
+    void clearingTheFlag_data() { SessionTestBed::addEngineRows(); }
 
     // Unticking the flag and saving: stored, the row stays in the open list, the next 查询 and the
     // next check drop it.
@@ -518,7 +501,7 @@ private slots:
         QCOMPARE(questionsAsked(), 0);
     }
 
-    void offerAgain_data() { addEngines(); }
+    void offerAgain_data() { SessionTestBed::addEngineRows(); }
 
     // 再租: asked, the deal columns emptied, saved at once, 再租 and the deal editors disabled; the
     // row stays listed until the next 查询.
@@ -560,7 +543,7 @@ private slots:
                  QStringLiteral("13912345678"));
     }
 
-    void commissionAsLease_data() { addEngines(); }
+    void commissionAsLease_data() { SessionTestBed::addEngineRows(); }
 
     // Entering the commission editor with none proposes what the lease detail proposes for the row.
     void commissionAsLease() {

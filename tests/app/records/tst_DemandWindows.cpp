@@ -127,20 +127,7 @@ private:
         e->insert(text);
     }
 
-    static QStringList shownTexts() {
-        QStringList out;
-        for (const ShownMessage& m : MessageBoxService::shown())
-            out << m.text;
-        return out;
-    }
 
-    static QStringList addresses(BatchDataSet* data) {
-        QStringList out;
-        const int c = data->columnIndex(QStringLiteral("房屋地址"));
-        for (int r = 0; r < data->recordCount(); ++r)
-            out << data->valueAt(r, c).toString();
-        return out;
-    }
 
     static QVariantMap demand(const Family& f, const QString& address, int daysAgo = 0) {
         return {{QStringLiteral("收件号"), QStringLiteral("00000031")},

@@ -47,13 +47,6 @@ private:
         onModal<TFrm_LeaseDetail>([&] { QTest::keyClick(list->dxDBGrid1, Qt::Key(key)); }, body);
     }
 
-    static QStringList addresses(BatchDataSet* data) {
-        QStringList out;
-        const int c = data->columnIndex(QStringLiteral("房屋地址"));
-        for (int r = 0; r < data->recordCount(); ++r)
-            out << data->valueAt(r, c).toString();
-        return out;
-    }
 
     static QString text(TFrm_LeaseDetail* d, const char* editor) {
         return qobject_cast<QLineEdit*>(d->editor(QString::fromUtf8(editor)))->text();
@@ -82,14 +75,9 @@ private:
         e->insert(text);
     }
 
-    static void addEngines() {
-        QTest::addColumn<QString>("engine");
-        for (const QString& e : SessionTestBed::engines())
-            QTest::newRow(e.toUtf8()) << e;
-    }
 
 private slots:
-    void query_data() { addEngines(); }
+    void query_data() { SessionTestBed::addEngineRows(); }
 
     // The first list: unlet listings of today minus 10 to today, newest first, 未出租 ticked; the
     // other boxes, a wider range and 刷新.
@@ -353,7 +341,7 @@ private slots:
         QCOMPARE(bed.leaseValue(edited, QStringLiteral("房屋地址")).toString(), QStringLiteral("甲 新"));
     }
 
-    void otherWorkstation_data() { addEngines(); }
+    void otherWorkstation_data() { SessionTestBed::addEngineRows(); }
 
     // Another workstation changed the row meanwhile: the save is refused, nothing is overwritten,
     // the window stays in edit mode; a delete of that row shows the error box.
@@ -393,7 +381,7 @@ private slots:
         QCOMPARE(bed.leaseCount(), 1);
     }
 
-    void newListingGetsBillNumber_data() { addEngines(); }
+    void newListingGetsBillNumber_data() { SessionTestBed::addEngineRows(); }
 
     void newListingGetsBillNumber() {
         QFETCH(QString, engine);

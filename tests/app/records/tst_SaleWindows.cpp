@@ -47,13 +47,6 @@ private:
         return qobject_cast<QLineEdit*>(d->editor(QString::fromUtf8(name)));
     }
 
-    static QStringList addresses(BatchDataSet* data) {
-        QStringList out;
-        const int c = data->columnIndex(QStringLiteral("房屋地址"));
-        for (int r = 0; r < data->recordCount(); ++r)
-            out << data->valueAt(r, c).toString();
-        return out;
-    }
 
     static QVariantMap unsold(const QString& address, int daysAgo = 0) {
         return {{QStringLiteral("收件号"), QStringLiteral("00000021")},
@@ -80,14 +73,9 @@ private:
         return row;
     }
 
-    static void addEngines() {
-        QTest::addColumn<QString>("engine");
-        for (const QString& e : SessionTestBed::engines())
-            QTest::newRow(e.toUtf8()) << e;
-    }
 
 private slots:
-    void firstList_data() { addEngines(); }
+    void firstList_data() { SessionTestBed::addEngineRows(); }
 
     // The first list: unsold listings of today minus 10 to today, newest first, 未出售 ticked; cell
     // focus, no 刷新, the hidden columns and the filter drop-downs; the other boxes.
@@ -193,7 +181,7 @@ private slots:
         QCOMPARE(bed.rowValue(Table, id, QStringLiteral("佣金金额")).toDouble(), 170.0);
     }
 
-    void vacate_data() { addEngines(); }
+    void vacate_data() { SessionTestBed::addEngineRows(); }
 
     // 作废 empties the buyer and the deal (telephone, 受理人 and 受理日期 kept) and is saved at once.
     void vacate() {
@@ -377,7 +365,7 @@ private slots:
         });
     }
 
-    void missingCounterRow_data() { addEngines(); }
+    void missingCounterRow_data() { SessionTestBed::addEngineRows(); }
 
     // Without the "B" counter row a new listing gets 00000000 and nothing else is written; with it,
     // the counter's number.

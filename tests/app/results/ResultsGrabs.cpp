@@ -67,14 +67,14 @@ int main(int argc, char** argv) {
                        {QStringLiteral("状态位"), QStringLiteral("未出售")}});
     ModalSeam::drive([](QWidget* w) { save(w, QStringLiteral("sale-list")); });
     ShowSaleForm();
-    grab(QStringLiteral("personstat-operator"), &ShowPersonStatForm);
+    grab(QStringLiteral("personstat-operator"), [] { ShowPersonStatForm(nullptr); });
     Session::current().CurrentUser.UserType = QStringLiteral("管理员");
-    grab(QStringLiteral("personstat-admin"), &ShowPersonStatForm);
-    grab(QStringLiteral("allstat"), &ShowAllStatForm);
+    grab(QStringLiteral("personstat-admin"), [] { ShowPersonStatForm(nullptr); });
+    grab(QStringLiteral("allstat"), [] { ShowAllStatForm(nullptr); });
     grab(
-        QStringLiteral("report-deals"), [] { ShowReportForm(TFrm_Report::Kind::Deals); }, true);
-    grab(QStringLiteral("report-stock"), [] { ShowReportForm(TFrm_Report::Kind::Stock); });
+        QStringLiteral("report-deals"), [] { ShowReportForm(TFrm_Report::Kind::Deals, nullptr); }, true);
+    grab(QStringLiteral("report-stock"), [] { ShowReportForm(TFrm_Report::Kind::Stock, nullptr); });
     grab(
-        QStringLiteral("report-commission"), [] { ShowReportForm(TFrm_Report::Kind::Commission); }, true);
+        QStringLiteral("report-commission"), [] { ShowReportForm(TFrm_Report::Kind::Commission, nullptr); }, true);
     return 0;
 }

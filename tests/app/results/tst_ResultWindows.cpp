@@ -106,7 +106,7 @@ private slots:
         GuiTestScope scope;
         SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
-        onModal<TFrm_PersonStat>(&ShowPersonStatForm, [](TFrm_PersonStat* w) {
+        onModal<TFrm_PersonStat>([] { ShowPersonStatForm(nullptr); }, [](TFrm_PersonStat* w) {
             // 张三 is an operator: only his own name, not to be changed.
             QCOMPARE(w->CBAgent->count(), 1);
             QCOMPARE(w->CBAgent->currentText(), QStringLiteral("张三"));
@@ -131,7 +131,7 @@ private slots:
         SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
         Session::current().CurrentUser.UserType = QStringLiteral("管理员");
-        onModal<TFrm_PersonStat>(&ShowPersonStatForm, [](TFrm_PersonStat* w) {
+        onModal<TFrm_PersonStat>([] { ShowPersonStatForm(nullptr); }, [](TFrm_PersonStat* w) {
             QVERIFY(w->CBAgent->isEnabled());
             QCOMPARE(w->CBAgent->itemText(0), TFrm_PersonStat::allAgents());
             QVERIFY(w->CBAgent->findText(QStringLiteral("李四")) > 0);
@@ -147,7 +147,7 @@ private slots:
     void periodEndBeforeStart() {
         GuiTestScope scope;
         SessionTestBed bed(QStringLiteral("sqlcipher"));
-        onModal<TFrm_AllStat>(&ShowAllStatForm, [](TFrm_AllStat* w) {
+        onModal<TFrm_AllStat>([] { ShowAllStatForm(nullptr); }, [](TFrm_AllStat* w) {
             w->Dtp1->setText(QStringLiteral("2024-03-01"));
             w->Dtp2->setText(QStringLiteral("2024-02-01"));
             QTest::mouseClick(w->TbQuery, Qt::LeftButton);
@@ -161,7 +161,7 @@ private slots:
         GuiTestScope scope;
         SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
-        onModal<TFrm_AllStat>(&ShowAllStatForm, [](TFrm_AllStat* w) {
+        onModal<TFrm_AllStat>([] { ShowAllStatForm(nullptr); }, [](TFrm_AllStat* w) {
             setQuarter(w);
             QList<QStringList> expected;
             for (const ResultsFixture::Month& m : ResultsFixture::agencyMonths())
@@ -203,7 +203,7 @@ private slots:
         SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
         QTemporaryDir dir;
-        onModal<TFrm_Report>([&] { ShowReportForm(TFrm_Report::Kind(kind)); },
+        onModal<TFrm_Report>([&] { ShowReportForm(TFrm_Report::Kind(kind), nullptr); },
                              [&](TFrm_Report* w) {
                                  setQuarter(w);
                                  const QList<QStringList> shown = grid(w->GridReport);

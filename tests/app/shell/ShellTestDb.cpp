@@ -12,11 +12,11 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-ShellTestDb::ShellTestDb(const QString& engine) : m_db(engine), m_session(std::make_unique<Session>()) {
-    m_session->AppGlobals.AppPath = m_program.path();
+ShellTestDb::ShellTestDb(const QString& engine) : SessionTestBed(engine) {
+    resetGlobals();
+    session().AppGlobals.AppPath = m_program.path();
     writeBanner(m_program.path());
-    m_dm = std::make_unique<TUserDM>(*m_session, m_program.filePath(QStringLiteral("Lintara")));
-    m_dm->ADOConnection1.open(m_db.settings());
+    m_dm = std::make_unique<TUserDM>(session(), m_program.filePath(QStringLiteral("Lintara")));
 }
 
 ShellTestDb::~ShellTestDb() = default;

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "ScratchDatabase.h"
+#include "SessionTestBed.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
 
 class QWidget;
-class Session;
 class TUserDM;
 
-// A fresh database of one engine, opened as the program's own connection: a session whose
-// ADOConnection1 is open on it, through a data module. AppPath is a temporary program folder
-// holding the login banner.
-class ShellTestDb {
+// The session bed as the shell finds it before a login: nobody logged in, no parameters read, a
+// data module on the session's connection, and AppPath a temporary program folder holding the
+// login banner.
+class ShellTestDb : public SessionTestBed {
 public:
     explicit ShellTestDb(const QString& engine = QStringLiteral("sqlcipher"));
     ~ShellTestDb();
@@ -21,8 +20,6 @@ public:
     ShellTestDb& operator=(const ShellTestDb&) = delete;
 
     TUserDM& dm() { return *m_dm; }
-    Session& session() { return *m_session; }
-    const ScratchDatabase& scratch() const { return m_db; }
     QString programDir() const { return m_program.path(); }
     // Runs one statement on the shell's connection (setup of a case); throws DbError.
     void exec(const QString& sql);
@@ -37,8 +34,6 @@ public:
     static void resetGlobals();
 
 private:
-    ScratchDatabase m_db;
     QTemporaryDir m_program;
-    std::unique_ptr<Session> m_session;
     std::unique_ptr<TUserDM> m_dm;
 };

@@ -31,6 +31,8 @@ TUser clerk() {
 
 class TestLockWindow : public QObject {
     Q_OBJECT
+    // The session the program has before a login (a case with a database makes its own).
+    Session m_session;
 private slots:
     void cleanup() { ShellTestDb::resetGlobals(); }
 

@@ -83,6 +83,8 @@ void expectSelected(FunctionPage* page, const QString& labelName) {
 
 class TestMainWindow : public QObject {
     Q_OBJECT
+    // The session the program has before a login (a case with a database makes its own).
+    Session m_session;
 private slots:
     void init() {
         Session::current().AppGlobals = TSetValue();

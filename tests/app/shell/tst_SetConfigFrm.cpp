@@ -24,6 +24,8 @@
 
 class TestSetConfigFrm : public QObject {
     Q_OBJECT
+    // The session the program has before a login (a case with a database makes its own).
+    Session m_session;
 private:
     QTemporaryDir m_dir;
 
