@@ -2,10 +2,10 @@
 // window, the main window, the lock window and the three function pages, all hidden until the
 // login shows the main window; the event loop runs until the end is requested.
 #include "GuardedApplication.h"
-#include "Session.h"
 #include "PageActions.h"
 #include "ProgramEnd.h"
 #include "ProgramLook.h"
+#include "Session.h"
 #include "SqlCipherDriver.h"
 #include "TLoginWin.h"
 #include "TUserDM.h"

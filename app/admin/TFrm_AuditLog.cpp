@@ -1,5 +1,4 @@
 #include "TFrm_AuditLog.h"
-#include "Session.h"
 
 #include "AuditTrail.h"
 #include "BandedGrid.h"
@@ -10,6 +9,7 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "RangeDateEdit.h"
+#include "Session.h"
 #include "ShellRoutines.h"
 #include "SystemParams.h"
 #include "TUser.h"

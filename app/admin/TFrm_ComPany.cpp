@@ -1,5 +1,4 @@
 #include "TFrm_ComPany.h"
-#include "Session.h"
 
 #include "DbError.h"
 #include "EditorLabel.h"
@@ -9,6 +8,7 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "ProgramLook.h"
+#include "Session.h"
 #include "TSetValue.h"
 #include "TUser.h"
 #include "UserAccounts.h"

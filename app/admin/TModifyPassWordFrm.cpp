@@ -1,5 +1,4 @@
 #include "TModifyPassWordFrm.h"
-#include "Session.h"
 
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
@@ -9,6 +8,7 @@
 #include "ModalSeam.h"
 #include "PasswordHash.h"
 #include "ProgramLook.h"
+#include "Session.h"
 #include "TUser.h"
 #include "UserPasswords.h"
 
@@ -112,7 +112,8 @@ void TModifyPassWordFrm::BtnOKClick() {
         return;
     }
     // In memory at once, so the lock window and a second change in this login know it.
-    Session::current().CurrentUser.UserPassword = StoreUserPassword(Session::current().CurrentUser.UserId, EdtNew->text());
+    Session::current().CurrentUser.UserPassword =
+        StoreUserPassword(Session::current().CurrentUser.UserId, EdtNew->text());
     MessageBoxService::inform(this, QStringLiteral("密码修改成功！"));
     accept();
 }

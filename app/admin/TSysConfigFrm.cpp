@@ -1,5 +1,4 @@
 #include "TSysConfigFrm.h"
-#include "Session.h"
 
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
@@ -7,6 +6,7 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "ProgramLook.h"
+#include "Session.h"
 #include "SystemParams.h"
 #include "TSetValue.h"
 

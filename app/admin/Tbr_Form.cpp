@@ -1,5 +1,4 @@
 #include "Tbr_Form.h"
-#include "Session.h"
 
 #include "BackupNames.h"
 #include "DatabaseInUseError.h"
@@ -9,6 +8,7 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "ProgramLook.h"
+#include "Session.h"
 #include "SystemParams.h"
 #include "TSetValue.h"
 
@@ -24,7 +24,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 
 namespace {
 

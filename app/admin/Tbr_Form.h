@@ -58,6 +58,5 @@ private:
     template <class Work> bool runWithProgress(const QString& task, const QString& failureText, Work work);
 };
 
-
 // Opens the backup window modally and frees it when it closes.
 void ShowBackupForm();

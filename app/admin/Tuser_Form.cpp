@@ -1,5 +1,4 @@
 #include "Tuser_Form.h"
-#include "Session.h"
 
 #include "AuditTrail.h"
 #include "BandedGrid.h"
@@ -9,6 +8,7 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PanelStatusBar.h"
+#include "Session.h"
 #include "ShellRoutines.h"
 #include "SystemParams.h"
 #include "TUser.h"
@@ -108,8 +108,9 @@ void Tuser_Form::ToolButton2Click() {
     }
     if (QryData->isEmpty())
         return;
-    const QString refusal = UserAccounts::deleteRefusal(QryData->value(QStringLiteral("编号")).toInt(),
-                                                        QryData->text(QStringLiteral("类型")), Session::current().CurrentUser);
+    const QString refusal =
+        UserAccounts::deleteRefusal(QryData->value(QStringLiteral("编号")).toInt(),
+                                    QryData->text(QStringLiteral("类型")), Session::current().CurrentUser);
     if (!refusal.isEmpty()) {
         MessageBoxService::refuse(this, refusal);
         return;

@@ -1,5 +1,4 @@
 #include "TuseraddForm.h"
-#include "Session.h"
 
 #include "BatchDataSet.h"
 #include "DbEdit.h"
@@ -12,6 +11,7 @@
 #include "ModalSeam.h"
 #include "PasswordHash.h"
 #include "ProgramLook.h"
+#include "Session.h"
 #include "TUser.h"
 #include "UserAccounts.h"
 

@@ -1,9 +1,9 @@
 #include "AuditTrail.h"
-#include "Session.h"
 
 #include "BatchChange.h"
 #include "BatchDataSet.h"
 #include "FreeQuery.h"
+#include "Session.h"
 #include "TUser.h"
 
 #include <QDate>

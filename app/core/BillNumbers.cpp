@@ -1,9 +1,9 @@
 #include "BillNumbers.h"
-#include "Session.h"
 
 #include "DatabaseConnection.h"
 #include "DbError.h"
 #include "FreeQuery.h"
+#include "Session.h"
 #include "Transaction.h"
 
 QString BillNoText(qint64 number) {

@@ -73,7 +73,8 @@ QStringList CompareKeys::indexStatements(SqlEngine engine) {
             index(stem + QString(column).remove(QStringLiteral("联系")) + QStringLiteral("键"), f->table,
                   phoneKeySql(column, engine));
         if (f->duplicateAddress)
-            index(stem + QStringLiteral("地址键"), f->table, addressKeySql(QStringLiteral("房屋地址"), engine));
+            index(stem + QStringLiteral("地址键"), f->table,
+                  addressKeySql(QStringLiteral("房屋地址"), engine));
     }
     return out;
 }

@@ -59,7 +59,8 @@ void FamilyBuilder::listing(RecordFamily& f, const QString& open, const char* pa
     f.partnerTable = QString::fromUtf8(partnerTable);
     f.matchPrice = QString::fromUtf8(price);
     f.offeredState = open;
-    f.matchNoun = open + QStringLiteral("的") + QString::fromUtf8(searchCaption).mid(2) + QStringLiteral("房源");
+    f.matchNoun =
+        open + QStringLiteral("的") + QString::fromUtf8(searchCaption).mid(2) + QStringLiteral("房源");
     f.duplicateNoun = QStringLiteral("房源");
     f.duplicatePhones = phones;
     f.duplicateAddress = true;

@@ -7,8 +7,8 @@
 #include "SaleFamily.h"
 
 const QList<const RecordFamily*>& FamilyRegistry::all() {
-    static const QList<const RecordFamily*> families{&LeaseFamily::get(), &SaleFamily::get(), &RentFamily::get(),
-                                                     &PurchaseFamily::get()};
+    static const QList<const RecordFamily*> families{&LeaseFamily::get(), &SaleFamily::get(),
+                                                     &RentFamily::get(), &PurchaseFamily::get()};
     return families;
 }
 

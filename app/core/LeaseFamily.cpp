@@ -1,7 +1,7 @@
 #include "LeaseFamily.h"
-#include "Session.h"
 
 #include "FamilyBuilder.h"
+#include "Session.h"
 #include "TSetValue.h"
 
 namespace {

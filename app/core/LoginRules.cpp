@@ -1,7 +1,7 @@
 #include "LoginRules.h"
-#include "Session.h"
 
 #include "PasswordHash.h"
+#include "Session.h"
 #include "TSetValue.h"
 #include "TextBlanks.h"
 

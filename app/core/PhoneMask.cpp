@@ -1,7 +1,7 @@
 #include "PhoneMask.h"
-#include "Session.h"
 
 #include "BatchDataSet.h"
+#include "Session.h"
 #include "TSetValue.h"
 #include "TUser.h"
 
@@ -40,7 +40,9 @@ bool PhoneMask::seesWhole(const QString& registeredBy, const TUser& viewer, bool
 }
 
 QString PhoneMask::shown(const QString& phone, const QString& registeredBy) {
-    return seesWhole(registeredBy, Session::current().CurrentUser, Session::current().AppGlobals.ShowTel) ? phone : mask(phone);
+    return seesWhole(registeredBy, Session::current().CurrentUser, Session::current().AppGlobals.ShowTel)
+               ? phone
+               : mask(phone);
 }
 
 void PhoneMask::install(BatchDataSet& data, const QStringList& phoneColumns) {

@@ -1,8 +1,8 @@
 #include "RecordMatcher.h"
-#include "Session.h"
 
 #include "FamilyRegistry.h"
 #include "RecordFamily.h"
+#include "Session.h"
 #include "SqlDialect.h"
 #include "TSetValue.h"
 
@@ -157,7 +157,8 @@ RecordMatcher::Query RecordMatcher::query(const QString& table, const QVariantMa
 
 bool RecordMatcher::offered(const QString& table, const QVariantMap& record) {
     const RecordFamily* side = sideOf(table);
-    return side && (side->demand || record.value(side->stateColumn).toString().trimmed() == side->offeredState);
+    return side &&
+           (side->demand || record.value(side->stateColumn).toString().trimmed() == side->offeredState);
 }
 
 RecordMatcher::Bands RecordMatcher::currentBands() {

@@ -1,7 +1,7 @@
 #include "SaleFamily.h"
-#include "Session.h"
 
 #include "FamilyBuilder.h"
+#include "Session.h"
 #include "TSetValue.h"
 
 namespace {

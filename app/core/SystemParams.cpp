@@ -1,7 +1,7 @@
 #include "SystemParams.h"
-#include "Session.h"
 
 #include "DbError.h"
+#include "Session.h"
 #include "TSetValue.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "UserAccounts.h"
-#include "Session.h"
 
 #include "DbError.h"
 #include "LoginRules.h"
+#include "Session.h"
 #include "TUser.h"
 
 namespace {

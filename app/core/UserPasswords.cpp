@@ -1,8 +1,8 @@
 #include "UserPasswords.h"
-#include "Session.h"
 
 #include "DbError.h"
 #include "PasswordHash.h"
+#include "Session.h"
 
 QString StoreUserPassword(int userId, const QString& password) {
     const QString stored = PasswordHash::hash(password);

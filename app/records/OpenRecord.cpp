@@ -17,7 +17,8 @@
 #include "Tfrm_HouseLease.h"
 
 namespace {
-template <class List, class Detail> void open(const RecordFamily& family, const QVariant& key, QWidget* parent) {
+template <class List, class Detail>
+void open(const RecordFamily& family, const QVariant& key, QWidget* parent) {
     if (OpenWindow<List>()) {
         MessageBoxService::refuse(
             parent, QStringLiteral("“%1”窗口已经打开，请先关闭它再查看这条记录!").arg(family.listCaption));

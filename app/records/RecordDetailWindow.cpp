@@ -1,5 +1,4 @@
 #include "RecordDetailWindow.h"
-#include "Session.h"
 
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
@@ -24,6 +23,7 @@
 #include "ProgramLook.h"
 #include "RecordMatchWindow.h"
 #include "RecordStateMachine.h"
+#include "Session.h"
 #include "TSetValue.h"
 #include "TUser.h"
 #include "ToolBarItems.h"
@@ -552,9 +552,10 @@ bool RecordDetailWindow::PrintRecord(const QString& percent) {
     BillPrinter::Captions captions;
     if (m_family.percent)
         captions.append({BillPrinter::namedLabels().constFirst(), percent});
-    captions += BillPrinter::companyCaptions(Session::current().AppGlobals.CompanyName, Session::current().AppGlobals.CompanyTel);
-    return m_bill->print(this, Session::current().AppGlobals.PrintMode, Session::current().AppGlobals.AppPath + m_family.printTemplate, captions,
-                         record);
+    captions += BillPrinter::companyCaptions(Session::current().AppGlobals.CompanyName,
+                                             Session::current().AppGlobals.CompanyTel);
+    return m_bill->print(this, Session::current().AppGlobals.PrintMode,
+                         Session::current().AppGlobals.AppPath + m_family.printTemplate, captions, record);
 }
 
 void RecordDetailWindow::TbMatchClick() {

@@ -51,7 +51,8 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
     AuditTrail::watch(*QryData, family.listCaption);
     // A new row starts with the family's presets, also one begun by typing into an empty list.
     connect(QryData, &BatchDataSet::rowAppended, this, [this] {
-        RecordStateMachine(m_family, *QryData).presetNewRow(Session::current().CurrentUser.UserFullName, QDate::currentDate());
+        RecordStateMachine(m_family, *QryData)
+            .presetNewRow(Session::current().CurrentUser.UserFullName, QDate::currentDate());
     });
 
     // 修改 is hidden but keeps its handler, so F3 opens the detail window.

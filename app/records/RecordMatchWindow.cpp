@@ -1,16 +1,16 @@
 #include "RecordMatchWindow.h"
-#include "Session.h"
 
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "ErrorGuard.h"
+#include "FamilyRegistry.h"
 #include "KeyPreview.h"
 #include "OpenRecord.h"
 #include "PhoneMask.h"
 #include "ProgramLook.h"
-#include "FamilyRegistry.h"
 #include "RecordFamily.h"
 #include "RecordMatcher.h"
+#include "Session.h"
 #include "SqlDialect.h"
 #include "ToolBarItems.h"
 
@@ -124,9 +124,8 @@ void RecordMatchWindow::updateCriteria() {
     const QString who =
         m_subject.isEmpty() ? QStringLiteral("本记录") : QStringLiteral("收件号 %1").arg(m_subject);
     if (!RecordMatcher::offered(m_table, m_record)) {
-        LbCriteria->setText(
-            QStringLiteral("%1已不在%2状态，不再与客户需求配对。")
-                .arg(who, FamilyRegistry::byTable(m_table)->offeredState));
+        LbCriteria->setText(QStringLiteral("%1已不在%2状态，不再与客户需求配对。")
+                                .arg(who, FamilyRegistry::byTable(m_table)->offeredState));
         return;
     }
     LbCriteria->setText(

@@ -1,11 +1,11 @@
 #include "ShowAlarmForm.h"
-#include "Session.h"
 
 #include "AlarmFamily.h"
 #include "DateText.h"
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
 #include "ProgramEnd.h"
+#include "Session.h"
 #include "ShowRecordForm.h"
 #include "SqlDialect.h"
 #include "TFrm_AlarmDetail.h"

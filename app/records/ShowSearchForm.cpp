@@ -1,5 +1,4 @@
 #include "ShowSearchForm.h"
-#include "Session.h"
 
 #include "LeaseFamily.h"
 #include "MessageBoxService.h"
@@ -10,6 +9,7 @@
 #include "RecordSearch.h"
 #include "RentFamily.h"
 #include "SaleFamily.h"
+#include "Session.h"
 #include "TFrm_Search.h"
 
 #include <QApplication>

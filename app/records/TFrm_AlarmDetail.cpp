@@ -3,7 +3,6 @@
 #include "AlarmFamily.h"
 #include "TFrm_LeaseDetail.h"
 
-
 TFrm_AlarmDetail::TFrm_AlarmDetail(QWidget* parent) : RecordDetailWindow(AlarmFamily::get(), parent) {
     setObjectName(QStringLiteral("Frm_AlarmDetail"));
     TBReturn = actionButton(QStringLiteral("TBReturn"));

@@ -13,4 +13,3 @@ public:
     CheckListBox* CLBZW;
     CheckListBox* CLBXS;
 };
-

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QLabel>
 
-
 TFrm_LeaseDetail::TFrm_LeaseDetail(QWidget* parent) : RecordDetailWindow(LeaseFamily::get(), parent) {
     setObjectName(QStringLiteral("Frm_LeaseDetail"));
     TbLease = actionButton(QStringLiteral("TbLease"));

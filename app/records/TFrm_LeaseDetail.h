@@ -16,6 +16,5 @@ public:
     CheckListBox* CLBXS;
 };
 
-
 // The hint under the follow-up editors of the windows over the lease table.
 void AddFollowUpNote(RecordDetailWindow* window);

@@ -3,7 +3,6 @@
 #include "PurchaseFamily.h"
 #include "TFrm_PurchaseDetail.h"
 
-
 TFrm_Purchase::TFrm_Purchase(QWidget* parent) : RecordListWindow(PurchaseFamily::get(), parent) {
     setObjectName(QStringLiteral("Frm_Purchase"));
 }

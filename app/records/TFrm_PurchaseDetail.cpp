@@ -2,7 +2,6 @@
 
 #include "PurchaseFamily.h"
 
-
 TFrm_PurchaseDetail::TFrm_PurchaseDetail(QWidget* parent)
     : RecordDetailWindow(PurchaseFamily::get(), parent) {
     setObjectName(QStringLiteral("Frm_PurchaseDetail"));

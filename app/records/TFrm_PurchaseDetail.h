@@ -11,4 +11,3 @@ public:
     CheckListBox* CLBZW;
     CheckListBox* CLBXS;
 };
-

@@ -3,7 +3,6 @@
 #include "RentFamily.h"
 #include "TFrm_RentDetail.h"
 
-
 TFrm_Rent::TFrm_Rent(QWidget* parent) : RecordListWindow(RentFamily::get(), parent) {
     setObjectName(QStringLiteral("Frm_Rent"));
 }

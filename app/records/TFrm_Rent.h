@@ -12,4 +12,3 @@ public:
 
     TFrm_RentDetail* detail() const;
 };
-

@@ -2,7 +2,6 @@
 
 #include "RentFamily.h"
 
-
 TFrm_RentDetail::TFrm_RentDetail(QWidget* parent) : RecordDetailWindow(RentFamily::get(), parent) {
     setObjectName(QStringLiteral("Frm_RentDetail"));
     CLBZW = checkList(QStringLiteral("CLBZW"));

@@ -3,7 +3,6 @@
 #include "SaleFamily.h"
 #include "TFrm_SaleDetail.h"
 
-
 TFrm_Sale::TFrm_Sale(QWidget* parent) : RecordListWindow(SaleFamily::get(), parent) {
     setObjectName(QStringLiteral("Frm_Sale"));
     CKBALL = filterBox(QStringLiteral("CKBALL"));

@@ -18,4 +18,3 @@ public:
     QCheckBox* CKBWCZ;
     QCheckBox* CKBZF;
 };
-

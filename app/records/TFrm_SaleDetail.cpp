@@ -2,7 +2,6 @@
 
 #include "SaleFamily.h"
 
-
 TFrm_SaleDetail::TFrm_SaleDetail(QWidget* parent) : RecordDetailWindow(SaleFamily::get(), parent) {
     setObjectName(QStringLiteral("Frm_SaleDetail"));
     TbSale = actionButton(QStringLiteral("TbSale"));

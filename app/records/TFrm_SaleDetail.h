@@ -14,4 +14,3 @@ public:
     CheckListBox* CLBZW;
     CheckListBox* CLBXS;
 };
-

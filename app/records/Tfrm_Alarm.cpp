@@ -3,7 +3,6 @@
 #include "AlarmFamily.h"
 #include "TFrm_AlarmDetail.h"
 
-
 Tfrm_Alarm::Tfrm_Alarm(QWidget* parent) : RecordListWindow(AlarmFamily::get(), parent) {
     setObjectName(QStringLiteral("frm_Alarm"));
 }

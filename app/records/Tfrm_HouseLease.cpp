@@ -3,7 +3,6 @@
 #include "LeaseFamily.h"
 #include "TFrm_LeaseDetail.h"
 
-
 Tfrm_HouseLease::Tfrm_HouseLease(QWidget* parent) : RecordListWindow(LeaseFamily::get(), parent) {
     setObjectName(QStringLiteral("frm_HouseLease"));
     CKBALL = filterBox(QStringLiteral("CKBALL"));

@@ -17,4 +17,3 @@ public:
     QCheckBox* CKBWCZ;
     QCheckBox* CKBZF;
 };
-

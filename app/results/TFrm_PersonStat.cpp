@@ -1,8 +1,8 @@
 #include "TFrm_PersonStat.h"
-#include "Session.h"
 
 #include "BarChart.h"
 #include "ResultTable.h"
+#include "Session.h"
 #include "TUser.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "TFrm_Report.h"
-#include "Session.h"
 
 #include "AgencyStatistics.h"
 #include "ResultTable.h"
+#include "Session.h"
 #include "TFrm_AllStat.h"
 
 #include <QVBoxLayout>

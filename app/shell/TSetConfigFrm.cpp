@@ -1,5 +1,4 @@
 #include "TSetConfigFrm.h"
-#include "Session.h"
 
 #include "ErrorGuard.h"
 #include "MessageBoxService.h"
@@ -7,6 +6,7 @@
 #include "MyConnectIni.h"
 #include "ProgramEnd.h"
 #include "ProgramLook.h"
+#include "Session.h"
 #include "TSetValue.h"
 
 #include <QCloseEvent>

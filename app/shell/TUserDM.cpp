@@ -6,8 +6,8 @@
 #include "MessageBoxService.h"
 #include "MyConnectIni.h"
 #include "ProgramEnd.h"
-#include "TSetConfigFrm.h"
 #include "Session.h"
+#include "TSetConfigFrm.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -104,7 +104,8 @@ void TUserDM::BuildConnectionString() {
     if (ini.fileMode()) {
         m_session.AppGlobals.DBPath = ini.dbNames;
         if (m_session.AppGlobals.DBPath.isEmpty()) {
-            m_session.AppGlobals.DBPath = m_session.AppGlobals.AppPath + QStringLiteral("/Data/") + DefaultDBName;
+            m_session.AppGlobals.DBPath =
+                m_session.AppGlobals.AppPath + QStringLiteral("/Data/") + DefaultDBName;
             ini.dbNames = m_session.AppGlobals.DBPath;
             ini.writeLocal(path);
         }

@@ -1,5 +1,4 @@
 #include "TmainForm.h"
-#include "Session.h"
 
 #include "ControlEvents.h"
 #include "ErrorGuard.h"
@@ -8,6 +7,7 @@
 #include "PanelStatusBar.h"
 #include "ProgramEnd.h"
 #include "ProgramLook.h"
+#include "Session.h"
 #include "ShellRoutines.h"
 #include "SystemParams.h"
 #include "TSetValue.h"
@@ -36,7 +36,6 @@
 #include <QWindow>
 
 #include <stdexcept>
-
 
 namespace {
 const QColor ColumnBack = ProgramLook::pageBackground();

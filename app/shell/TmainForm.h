@@ -103,4 +103,3 @@ private:
     bool m_inActivate = false;
     bool m_checkDue = true; // the next activation runs the follow-up check
 };
-

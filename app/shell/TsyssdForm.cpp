@@ -1,11 +1,11 @@
 #include "TsyssdForm.h"
-#include "Session.h"
 
 #include "ErrorGuard.h"
 #include "LoginRules.h"
 #include "MessageBoxService.h"
 #include "ProgramEnd.h"
 #include "ProgramLook.h"
+#include "Session.h"
 #include "ShellRoutines.h"
 #include "SystemParams.h"
 #include "TUser.h"
@@ -70,8 +70,8 @@ void TsyssdForm::showEvent(QShowEvent* event) {
 }
 
 void TsyssdForm::OKButton1Click() {
-    const QString refusal =
-        LoginRules::unlockRefusal(Session::current().CurrentUser, Username_Edit->text(), Password_Edit->text());
+    const QString refusal = LoginRules::unlockRefusal(Session::current().CurrentUser, Username_Edit->text(),
+                                                      Password_Edit->text());
     if (!refusal.isEmpty()) {
         MessageBoxService::refuse(this, refusal);
         return;

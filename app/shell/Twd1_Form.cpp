@@ -2,7 +2,6 @@
 
 #include "PageHighlight.h"
 
-
 Twd1_Form::Twd1_Form(TmainForm* main, const PageActions& actions)
     : FunctionPage(QStringLiteral("日常业务")), m_actions(actions) {
     setObjectName(QStringLiteral("wd1_Form"));

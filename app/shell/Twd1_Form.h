@@ -30,4 +30,3 @@ public:
 private:
     PageActions m_actions;
 };
-

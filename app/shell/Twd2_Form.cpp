@@ -2,7 +2,6 @@
 
 #include "PageHighlight.h"
 
-
 Twd2_Form::Twd2_Form(TmainForm* main, const PageActions& actions)
     : FunctionPage(QStringLiteral("其它业务")), m_actions(actions) {
     setObjectName(QStringLiteral("wd2_Form"));

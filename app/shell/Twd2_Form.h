@@ -21,4 +21,3 @@ public:
 private:
     PageActions m_actions;
 };
-

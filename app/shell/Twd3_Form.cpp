@@ -2,7 +2,6 @@
 
 #include "PageHighlight.h"
 
-
 Twd3_Form::Twd3_Form(TmainForm* main, const PageActions& actions)
     : FunctionPage(QStringLiteral("报表查询")), m_actions(actions) {
     setObjectName(QStringLiteral("wd3_Form"));

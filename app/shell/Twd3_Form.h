@@ -24,4 +24,3 @@ public:
 private:
     PageActions m_actions;
 };
-

@@ -1,12 +1,11 @@
 #include "Twd4_Form.h"
-#include "Session.h"
 
 #include "MessageBoxService.h"
 #include "PageHighlight.h"
 #include "ProgramEnd.h"
 #include "ProgramLauncher.h"
+#include "Session.h"
 #include "TSetValue.h"
-
 
 Twd4_Form::Twd4_Form(TmainForm* main, const PageActions& actions)
     : FunctionPage(QStringLiteral("基础资料")), m_actions(actions) {

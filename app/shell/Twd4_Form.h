@@ -40,4 +40,3 @@ public:
 private:
     PageActions m_actions;
 };
-

@@ -9,7 +9,6 @@
 // Prints the median and best milliseconds per send for both and the added cost in percent.
 
 #include "AuditTrail.h"
-#include "Session.h"
 #include "BatchDataSet.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
@@ -17,6 +16,7 @@
 #include "DbError.h"
 #include "FreeQuery.h"
 #include "HouseDbMaker.h"
+#include "Session.h"
 #include "SqlDialect.h"
 #include "TUser.h"
 

@@ -1,7 +1,6 @@
 // Opening the lease list over 100,000 rows in range, sorting and filtering its grid, and sending
 // a batch with one changed row, against the sqlcipher command line reading the same rows.
 #include "BandedGrid.h"
-#include "Session.h"
 #include "BatchDataSet.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
@@ -9,6 +8,7 @@
 #include "FreeQuery.h"
 #include "HouseDbMaker.h"
 #include "RangeDateEdit.h"
+#include "Session.h"
 #include "TFrm_LeaseDetail.h"
 #include "TSetValue.h"
 #include "Tfrm_HouseLease.h"

@@ -2,12 +2,12 @@
 // the same run on the same file (each opened several times in turn; the medians are reported),
 // and the sqlcipher command line reading the sale rows.
 #include "BatchDataSet.h"
-#include "Session.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "FreeQuery.h"
 #include "HouseDbMaker.h"
+#include "Session.h"
 #include "TFrm_LeaseDetail.h"
 #include "TFrm_Sale.h"
 #include "TFrm_SaleDetail.h"

@@ -2,7 +2,6 @@
 // and the export of a 100,000-row list to .xlsx and .csv against the sqlcipher command line writing
 // the same rows as CSV, in the same run on the same file.
 #include "AgencyStatistics.h"
-#include "Session.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "ConnectionSettings.h"
@@ -11,6 +10,7 @@
 #include "ExportTable.h"
 #include "FreeQuery.h"
 #include "HouseDbMaker.h"
+#include "Session.h"
 #include "TFrm_AllStat.h"
 #include "TFrm_PersonStat.h"
 #include "TFrm_Sale.h"

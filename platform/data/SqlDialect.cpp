@@ -212,8 +212,8 @@ QString SqlDialect::createIndexOnce(const QString& createIndex) const {
         return createIndex;
     QString sql = createIndex;
     if (m_engine == SqlEngine::SqlServer)
-        return sql.prepend(
-            QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1') ").arg(m.captured(1)));
+        return sql.prepend(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'%1') ")
+                               .arg(m.captured(1)));
     return sql.insert(QStringLiteral("CREATE INDEX ").size(), QStringLiteral("IF NOT EXISTS "));
 }
 

@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>

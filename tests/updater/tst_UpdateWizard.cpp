@@ -1,3 +1,4 @@
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "NginxServer.h"
 #include "ProgramEnd.h"
@@ -7,7 +8,6 @@
 #include "ResumableDownload.h"
 #include "ScriptServer.h"
 #include "TForm_Update.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "UpdaterPictures.h"
 #include "UpdaterTestFiles.h"

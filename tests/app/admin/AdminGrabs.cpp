@@ -1,11 +1,11 @@
 // Pictures of the administration windows, to look at them as a clerk would: admin_grabs <folder>.
 #include "AdminTestBed.h"
-#include "Session.h"
 #include "AuditTrail.h"
 #include "BatchDataSet.h"
 #include "DbEdit.h"
 #include "ModalSeam.h"
 #include "PasswordHash.h"
+#include "Session.h"
 #include "TFrm_AuditLog.h"
 #include "TFrm_ComPany.h"
 #include "TFrm_dict.h"

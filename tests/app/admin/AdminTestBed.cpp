@@ -1,9 +1,9 @@
 #include "AdminTestBed.h"
-#include "Session.h"
 
 #include "DatabaseConnection.h"
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
+#include "Session.h"
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserDM.h"

@@ -16,7 +16,6 @@ class AdminTestBed : public ShellTestDb {
 public:
     explicit AdminTestBed(const QString& engine);
 
-
     // Adds a user; the password is stored as given (a hash or, like an older program, as typed).
     int addUser(const QString& code, const QString& storedPassword, const QString& name, const QString& type);
     // Logs the user in as the login would (CurrentUser from the row).

@@ -1,17 +1,17 @@
 #include "AdminTestBed.h"
-#include "Session.h"
 #include "BillPrinter.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "ProgramLauncher.h"
 #include "Report.h"
 #include "ReportPreviewDialog.h"
+#include "Session.h"
 #include "SystemInfo.h"
 #include "TFrm_ComPany.h"
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserAboutBox.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -154,8 +154,10 @@ private slots:
         BillPrinter bill;
         const QVariantMap record{{QStringLiteral("收件号"), QStringLiteral("00000042")},
                                  {QStringLiteral("房屋地址"), QStringLiteral("文三路 8 号")}};
-        QVERIFY(bill.print(nullptr, BillPrinter::Preview, Session::current().AppGlobals.AppPath + BillPrinter::leaseTemplate(),
-                           QStringLiteral("30"), Session::current().AppGlobals.CompanyName, Session::current().AppGlobals.CompanyTel, record));
+        QVERIFY(bill.print(nullptr, BillPrinter::Preview,
+                           Session::current().AppGlobals.AppPath + BillPrinter::leaseTemplate(),
+                           QStringLiteral("30"), Session::current().AppGlobals.CompanyName,
+                           Session::current().AppGlobals.CompanyTel, record));
         delete bill.preview();
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("bill.pdf"));

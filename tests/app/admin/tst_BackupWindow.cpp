@@ -1,16 +1,16 @@
 #include "AdminTestData.h"
-#include "Session.h"
 #include "BackupNames.h"
 #include "DatabaseConnection.h"
 #include "FileMaintenance.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "OpenWindow.h"
+#include "Session.h"
 #include "ShellTestDb.h"
 #include "TSetValue.h"
 #include "TUserDM.h"
 #include "Tbr_Form.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QApplication>

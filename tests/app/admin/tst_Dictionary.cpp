@@ -3,11 +3,11 @@
 #include "BatchDataSet.h"
 #include "DbEdit.h"
 #include "DbPickEdit.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "TFrm_addDict.h"
 #include "TFrm_dict.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "AdminTestBed.h"
-#include "Session.h"
+#include "GuiTestScope.h"
 #include "LoginRules.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PasswordHash.h"
+#include "Session.h"
 #include "TModifyPassWordFrm.h"
 #include "TUser.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "TsyssdForm.h"
 
@@ -175,7 +175,8 @@ private slots:
             change(d, QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("third"));
         });
         QCOMPARE(AdminTestBed::shownTexts(), (QStringList{"原密码输入错误!", "密码修改成功！"}));
-        QVERIFY(LoginRules::passwordMatches(Session::current().CurrentUser.UserPassword, QStringLiteral("third")));
+        QVERIFY(LoginRules::passwordMatches(Session::current().CurrentUser.UserPassword,
+                                            QStringLiteral("third")));
     }
 };
 

@@ -1,11 +1,11 @@
 #include "AdminTestBed.h"
-#include "Session.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
+#include "Session.h"
 #include "SystemParams.h"
 #include "TSetValue.h"
 #include "TSysConfigFrm.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QButtonGroup>
@@ -31,8 +31,10 @@ QList<QLineEdit*> rateEdits(TSysConfigFrm* d) {
 }
 
 QList<int> memoryRates() {
-    return {Session::current().AppGlobals.SaleCommission,     Session::current().AppGlobals.LeaseCommission,      Session::current().AppGlobals.DemandCommission,
-            Session::current().AppGlobals.MortgageCommission, Session::current().AppGlobals.AgencySaleCommission, Session::current().AppGlobals.TitleAgencyFee};
+    return {
+        Session::current().AppGlobals.SaleCommission,       Session::current().AppGlobals.LeaseCommission,
+        Session::current().AppGlobals.DemandCommission,     Session::current().AppGlobals.MortgageCommission,
+        Session::current().AppGlobals.AgencySaleCommission, Session::current().AppGlobals.TitleAgencyFee};
 }
 
 QStringList storedRates() {
@@ -116,8 +118,11 @@ private slots:
         AdminTestBed bed(engine);
         GuiTestScope scope;
         Session::current().AppGlobals.PrintMode = uint8_t(modeBefore);
-        Session::current().AppGlobals.SaleCommission = Session::current().AppGlobals.LeaseCommission = Session::current().AppGlobals.DemandCommission = 7;
-        Session::current().AppGlobals.MortgageCommission = Session::current().AppGlobals.AgencySaleCommission = Session::current().AppGlobals.TitleAgencyFee = 7;
+        Session::current().AppGlobals.SaleCommission = Session::current().AppGlobals.LeaseCommission =
+            Session::current().AppGlobals.DemandCommission = 7;
+        Session::current().AppGlobals.MortgageCommission =
+            Session::current().AppGlobals.AgencySaleCommission =
+                Session::current().AppGlobals.TitleAgencyFee = 7;
         Session::current().AppGlobals.ShowTel = true;
         if (!missingKey.isEmpty())
             bed.exec(QStringLiteral("delete from S_参数表 where 编码='%1'").arg(missingKey));
@@ -213,10 +218,14 @@ private slots:
         QCOMPARE((QStringList{GetParam(QStringLiteral("PDJG")), GetParam(QStringLiteral("PDMJ")),
                               GetParam(QStringLiteral("DisPlayTel"))}),
                  stored);
-        QCOMPARE((QList<int>{Session::current().AppGlobals.MatchPriceBand, Session::current().AppGlobals.MatchAreaBand}), memory);
+        QCOMPARE((QList<int>{Session::current().AppGlobals.MatchPriceBand,
+                             Session::current().AppGlobals.MatchAreaBand}),
+                 memory);
         QCOMPARE(Session::current().AppGlobals.ShowTel, showTel);
         LoadSystemParams();
-        QCOMPARE((QList<int>{Session::current().AppGlobals.MatchPriceBand, Session::current().AppGlobals.MatchAreaBand}), memory);
+        QCOMPARE((QList<int>{Session::current().AppGlobals.MatchPriceBand,
+                             Session::current().AppGlobals.MatchAreaBand}),
+                 memory);
     }
 };
 

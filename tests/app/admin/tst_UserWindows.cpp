@@ -1,18 +1,18 @@
 #include "AdminTestBed.h"
-#include "Session.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "DbEdit.h"
 #include "FreeQuery.h"
+#include "GuiTestScope.h"
 #include "LoginRules.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PasswordHash.h"
+#include "Session.h"
 #include "TLoginWin.h"
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserDM.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tuser_Form.h"
 #include "TuseraddForm.h"
@@ -315,7 +315,9 @@ private slots:
         QCOMPARE(bed.userValue(li, QStringLiteral("用户代码")), QStringLiteral("li"));
         if (ownRow) {
             QCOMPARE(Session::current().CurrentUser.UserPassword, now);
-            QCOMPARE(LoginRules::unlockRefusal(Session::current().CurrentUser, QStringLiteral("li"), password), QString());
+            QCOMPARE(
+                LoginRules::unlockRefusal(Session::current().CurrentUser, QStringLiteral("li"), password),
+                QString());
         }
     }
 

@@ -1,9 +1,9 @@
 #include "SessionTestBed.h"
-#include "Session.h"
 
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "FreeQuery.h"
+#include "Session.h"
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TestSupport.h"

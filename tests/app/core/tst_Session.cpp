@@ -57,12 +57,22 @@ private slots:
         const int ok = int(UserLogin::Outcome::Accepted);
         const int noUser = int(UserLogin::Outcome::NoSuchUser);
         const int wrong = int(UserLogin::Outcome::WrongPassword);
-        QTest::newRow("first start makes admin") << "-" << "admin" << "" << ok;
-        QTest::newRow("first start, other code") << "-" << "wang" << "" << noUser;
-        QTest::newRow("hash, right") << PasswordHash::hash(QStringLiteral("秘密1")) << "wang" << "秘密1" << ok;
-        QTest::newRow("hash, wrong") << PasswordHash::hash(QStringLiteral("秘密1")) << "wang" << "秘密2" << wrong;
-        QTest::newRow("typed by an older program") << "abc" << "wang" << "abc" << ok;
-        QTest::newRow("code compared whole") << "abc" << "Wang" << "abc" << noUser;
+        QTest::newRow("first start makes admin") << "-"
+                                                 << "admin"
+                                                 << "" << ok;
+        QTest::newRow("first start, other code") << "-"
+                                                 << "wang"
+                                                 << "" << noUser;
+        QTest::newRow("hash, right") << PasswordHash::hash(QStringLiteral("秘密1")) << "wang"
+                                     << "秘密1" << ok;
+        QTest::newRow("hash, wrong") << PasswordHash::hash(QStringLiteral("秘密1")) << "wang"
+                                     << "秘密2" << wrong;
+        QTest::newRow("typed by an older program") << "abc"
+                                                   << "wang"
+                                                   << "abc" << ok;
+        QTest::newRow("code compared whole") << "abc"
+                                             << "Wang"
+                                             << "abc" << noUser;
     }
 
     // The look-up on both engines; a password an older program stored as typed is a hash after
@@ -79,9 +89,9 @@ private slots:
         q.execute();
         if (stored != QLatin1String("-"))
             bed.insertRow(QStringLiteral("S_用户表"), {{QStringLiteral("用户代码"), QStringLiteral("wang")},
-                                                     {QStringLiteral("用户姓名"), QStringLiteral("王五")},
-                                                     {QStringLiteral("用户口令"), stored},
-                                                     {QStringLiteral("类型"), QStringLiteral("操作员")}});
+                                                       {QStringLiteral("用户姓名"), QStringLiteral("王五")},
+                                                       {QStringLiteral("用户口令"), stored},
+                                                       {QStringLiteral("类型"), QStringLiteral("操作员")}});
         const UserLogin::Result r = UserLogin::check(bed.session(), code, password);
         QCOMPARE(int(r.outcome), outcome);
         if (r.outcome != UserLogin::Outcome::Accepted)

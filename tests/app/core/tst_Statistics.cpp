@@ -1,7 +1,7 @@
 #include "AgencyStatistics.h"
+#include "ResultsFixture.h"
 #include "Session.h"
 #include "SessionTestBed.h"
-#include "ResultsFixture.h"
 
 #include <QTest>
 

@@ -3,12 +3,12 @@
 //   demand_saver <rent|purchase> <count> sqlcipher <file>
 //   demand_saver <rent|purchase> <count> postgresql <host> <port> <user> <database>
 #include "BatchDataSet.h"
-#include "Session.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "MessageBoxService.h"
 #include "ScratchDatabase.h"
+#include "Session.h"
 #include "TFrm_Purchase.h"
 #include "TFrm_PurchaseDetail.h"
 #include "TFrm_Rent.h"

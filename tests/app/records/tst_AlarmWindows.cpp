@@ -1,25 +1,25 @@
 #include "BandedGrid.h"
-#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillPrinter.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "FreeQuery.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
+#include "OpenWindow.h"
 #include "PageActions.h"
 #include "ProgramEnd.h"
 #include "RangeDateEdit.h"
-#include "SessionTestBed.h"
 #include "ReportPreviewDialog.h"
-#include "OpenWindow.h"
+#include "Session.h"
+#include "SessionTestBed.h"
 #include "ShowAlarmForm.h"
 #include "ShowLeaseForm.h"
 #include "TFrm_AlarmDetail.h"
 #include "TFrm_LeaseDetail.h"
 #include "TSetValue.h"
 #include "TUserDM.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tfrm_Alarm.h"
 #include "Tfrm_HouseLease.h"
@@ -84,15 +84,12 @@ private:
         onModal<TFrm_AlarmDetail>([list] { QTest::keyClick(list->dxDBGrid1, Qt::Key_F3); }, body);
     }
 
-
-
     static int questionsAsked() { return int(shownTexts().count(question())); }
 
     static QString text(QWidget* editor) {
         auto* e = qobject_cast<QLineEdit*>(editor);
         return e ? e->text() : QString();
     }
-
 
     static void runSql(const QString& sql) {
         FreeQuery q = Session::current().query();

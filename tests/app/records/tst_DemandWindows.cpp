@@ -1,5 +1,4 @@
 #include "BandedGrid.h"
-#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillNumbers.h"
 #include "BillPrinter.h"
@@ -8,13 +7,15 @@
 #include "DateText.h"
 #include "DbPickEdit.h"
 #include "DefaultPrinter.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "PurchaseFamily.h"
 #include "RangeDateEdit.h"
-#include "SessionTestBed.h"
 #include "RentFamily.h"
 #include "ReportDesigner.h"
 #include "ReportPreviewDialog.h"
+#include "Session.h"
+#include "SessionTestBed.h"
 #include "ShowPurchaseForm.h"
 #include "ShowRentForm.h"
 #include "TFrm_Purchase.h"
@@ -22,7 +23,6 @@
 #include "TFrm_Rent.h"
 #include "TFrm_RentDetail.h"
 #include "TSetValue.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 
@@ -126,8 +126,6 @@ private:
         e->selectAll();
         e->insert(text);
     }
-
-
 
     static QVariantMap demand(const Family& f, const QString& address, int daysAgo = 0) {
         return {{QStringLiteral("收件号"), QStringLiteral("00000031")},
@@ -572,7 +570,8 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
         DefaultPrinter::redirectToPdf(pdf);
         Session::current().AppGlobals.PrintMode = BillPrinter::Print;
-        Session::current().AppGlobals.ShowTel = true; // the sheet carries the customer's number whole (another agent's demand)
+        Session::current().AppGlobals.ShowTel =
+            true; // the sheet carries the customer's number whole (another agent's demand)
         bed.insertRow(f.table, demand(f, QStringLiteral("另一位客户"), 2));
         bed.insertRow(f.table, demand(f, QStringLiteral("城西银泰附近小区"), 0));
         withList(f, [&](List* list) {

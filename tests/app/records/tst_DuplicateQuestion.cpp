@@ -1,4 +1,5 @@
 #include "BatchDataSet.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "RecordDetailWindow.h"
 #include "RecordListWindow.h"
@@ -7,7 +8,6 @@
 #include "ShowPurchaseForm.h"
 #include "ShowRentForm.h"
 #include "ShowSaleForm.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 

@@ -5,12 +5,12 @@
 #include "DatabaseConnection.h"
 #include "DbEdit.h"
 #include "FreeQuery.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "SessionTestBed.h"
 #include "ShowLeaseForm.h"
 #include "TFrm_LeaseDetail.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tfrm_HouseLease.h"
 

@@ -1,5 +1,4 @@
 #include "BandedGrid.h"
-#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillPrinter.h"
 #include "CheckListBox.h"
@@ -8,15 +7,16 @@
 #include "DbEdit.h"
 #include "DbPopupCheckEdit.h"
 #include "FreeQuery.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "RangeDateEdit.h"
-#include "SessionTestBed.h"
 #include "ReportPreviewDialog.h"
+#include "Session.h"
+#include "SessionTestBed.h"
 #include "ShowLeaseForm.h"
 #include "TFrm_LeaseDetail.h"
 #include "TSetValue.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tfrm_HouseLease.h"
 #include "WindowDriver.h"
@@ -47,7 +47,6 @@ private:
         onModal<TFrm_LeaseDetail>([&] { QTest::keyClick(list->dxDBGrid1, Qt::Key(key)); }, body);
     }
 
-
     static QString text(TFrm_LeaseDetail* d, const char* editor) {
         return qobject_cast<QLineEdit*>(d->editor(QString::fromUtf8(editor)))->text();
     }
@@ -74,7 +73,6 @@ private:
         e->selectAll();
         e->insert(text);
     }
-
 
 private slots:
     void query_data() { SessionTestBed::addEngineRows(); }
@@ -542,7 +540,8 @@ private slots:
                          from == QLatin1String("list") ? QStringLiteral("45") : QStringLiteral("30"));
                 QCOMPARE(bill->report().labelCaption(QStringLiteral("PLBCompanyName")),
                          Session::current().AppGlobals.CompanyName);
-                QCOMPARE(bill->report().labelCaption(QStringLiteral("PLbCompanyTel")), Session::current().AppGlobals.CompanyTel);
+                QCOMPARE(bill->report().labelCaption(QStringLiteral("PLbCompanyTel")),
+                         Session::current().AppGlobals.CompanyTel);
                 delete bill->preview();
             } else if (expect == QLatin1String("designer")) {
                 QCOMPARE(shownTexts(), QStringList{});

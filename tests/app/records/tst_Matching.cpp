@@ -2,6 +2,7 @@
 #include "BatchDataSet.h"
 #include "DatabaseConnection.h"
 #include "FreeQuery.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "RecordListWindow.h"
@@ -12,7 +13,6 @@
 #include "ShowSaleForm.h"
 #include "TFrm_RentDetail.h"
 #include "TSetValue.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 

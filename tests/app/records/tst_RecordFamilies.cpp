@@ -2,16 +2,16 @@
 #include "BatchDataSet.h"
 #include "BillNumbers.h"
 #include "FamilyBuilder.h"
+#include "GuiTestScope.h"
 #include "LeaseFamily.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "RangeDateEdit.h"
 #include "RecordDetailWindow.h"
 #include "RecordListWindow.h"
-#include "SessionTestBed.h"
 #include "SaleFamily.h"
+#include "SessionTestBed.h"
 #include "TSetValue.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QLabel>

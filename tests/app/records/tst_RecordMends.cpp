@@ -1,18 +1,18 @@
 #include "BandedGrid.h"
-#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillNumbers.h"
 #include "CheckListBox.h"
 #include "DateText.h"
 #include "DbPopupCheckEdit.h"
 #include "FreeQuery.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "RangeDateEdit.h"
+#include "Session.h"
 #include "SessionTestBed.h"
 #include "ShowLeaseForm.h"
 #include "TFrm_LeaseDetail.h"
 #include "TSetValue.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "Tfrm_HouseLease.h"
 #include "WindowDriver.h"
@@ -244,7 +244,7 @@ private slots:
             withDetail(list, [&](Detail* d) {
                 d->TbModfiy->click();
                 edit(d, "DBEdtAddress")->setFocus();
-                QTest::keyClicks(edit(d, "DBEdtAddress"), QStringLiteral("甲"));
+                QTest::keyClicks(edit(d, "DBEdtAddress"), QStringLiteral("A"));
                 closeKeepingEdits(d);
             });
             list->QryData->setCurrentRow(list->QryData->currentRow() == 0 ? 1 : 0);
@@ -252,7 +252,7 @@ private slots:
                 QCOMPARE(d->mode(), RecordDetailWindow::Mode::Browse);
                 d->TbModfiy->click();
                 edit(d, "DBEdtAddress")->setFocus();
-                QTest::keyClicks(edit(d, "DBEdtAddress"), QStringLiteral("乙"));
+                QTest::keyClicks(edit(d, "DBEdtAddress"), QStringLiteral("B"));
                 MessageBoxService::clearShown();
                 MessageBoxService::queueAnswer(agree ? MsgAnswer::Yes : MsgAnswer::No);
                 QTest::keyClick(edit(d, "DBEdtAddress"), Qt::Key_F6);

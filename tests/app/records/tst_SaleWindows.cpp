@@ -1,19 +1,19 @@
 #include "BandedGrid.h"
-#include "Session.h"
 #include "BatchDataSet.h"
 #include "BillNumbers.h"
 #include "BillPrinter.h"
 #include "DateText.h"
 #include "FreeQuery.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "RangeDateEdit.h"
-#include "SessionTestBed.h"
 #include "ReportPreviewDialog.h"
+#include "Session.h"
+#include "SessionTestBed.h"
 #include "ShowSaleForm.h"
 #include "TFrm_Sale.h"
 #include "TFrm_SaleDetail.h"
 #include "TSetValue.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 
@@ -47,7 +47,6 @@ private:
         return qobject_cast<QLineEdit*>(d->editor(QString::fromUtf8(name)));
     }
 
-
     static QVariantMap unsold(const QString& address, int daysAgo = 0) {
         return {{QStringLiteral("收件号"), QStringLiteral("00000021")},
                 {QStringLiteral("房屋地址"), address},
@@ -72,7 +71,6 @@ private:
         row.insert(QStringLiteral("佣金金额"), 170);
         return row;
     }
-
 
 private slots:
     void firstList_data() { SessionTestBed::addEngineRows(); }

@@ -1,9 +1,9 @@
 // Pictures of the results pages, the reports and their previews at a clerk's screen size, to look
 // at them (not a test): results_grabs <folder>.
 #include "ModalSeam.h"
+#include "ResultsFixture.h"
 #include "Session.h"
 #include "SessionTestBed.h"
-#include "ResultsFixture.h"
 #include "ShowResults.h"
 #include "ShowSaleForm.h"
 #include "TFrm_PersonStat.h"
@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
         QStringLiteral("report-deals"), [] { ShowReportForm(TFrm_Report::Kind::Deals, nullptr); }, true);
     grab(QStringLiteral("report-stock"), [] { ShowReportForm(TFrm_Report::Kind::Stock, nullptr); });
     grab(
-        QStringLiteral("report-commission"), [] { ShowReportForm(TFrm_Report::Kind::Commission, nullptr); }, true);
+        QStringLiteral("report-commission"), [] { ShowReportForm(TFrm_Report::Kind::Commission, nullptr); },
+        true);
     return 0;
 }

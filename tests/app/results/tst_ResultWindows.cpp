@@ -1,17 +1,18 @@
 #include "BandedGrid.h"
-#include "Session.h"
 #include "BarChart.h"
 #include "BillPrinter.h"
 #include "ExportReadBack.h"
 #include "ExportTable.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "RangeDateEdit.h"
 #include "RecordDetailWindow.h"
-#include "SessionTestBed.h"
 #include "ReportPreviewDialog.h"
 #include "ResultTable.h"
 #include "ResultsFixture.h"
+#include "Session.h"
+#include "SessionTestBed.h"
 #include "ShowResults.h"
 #include "ShowSaleForm.h"
 #include "TFrm_AllStat.h"
@@ -20,7 +21,6 @@
 #include "TFrm_Sale.h"
 #include "TUser.h"
 #include "TablePreviewDialog.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "WindowDriver.h"
 
@@ -106,22 +106,24 @@ private slots:
         GuiTestScope scope;
         SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
-        onModal<TFrm_PersonStat>([] { ShowPersonStatForm(nullptr); }, [](TFrm_PersonStat* w) {
-            // 张三 is an operator: only his own name, not to be changed.
-            QCOMPARE(w->CBAgent->count(), 1);
-            QCOMPARE(w->CBAgent->currentText(), QStringLiteral("张三"));
-            QVERIFY(!w->CBAgent->isEnabled());
-            setQuarter(w);
-            QList<QStringList> expected;
-            for (const ResultsFixture::Month& m : ResultsFixture::monthsOf("张三"))
-                expected << monthRow(m);
-            expected << monthRow(AgencyStatistics::total(ResultsFixture::monthsOf("张三")));
-            QCOMPARE(grid(w->GridMonths).mid(1), expected);
-            // The charts show the same months.
-            QCOMPARE(w->ChartDeals->categories(), (QStringList{"2024-01", "2024-02", "2024-03"}));
-            QCOMPARE(w->ChartDeals->series()[1].values, (QList<double>{0, 0, 1}));
-            QCOMPARE(w->ChartCommission->series()[0].values, (QList<double>{300, 0, 8450.75}));
-        });
+        onModal<TFrm_PersonStat>(
+            [] { ShowPersonStatForm(nullptr); },
+            [](TFrm_PersonStat* w) {
+                // 张三 is an operator: only his own name, not to be changed.
+                QCOMPARE(w->CBAgent->count(), 1);
+                QCOMPARE(w->CBAgent->currentText(), QStringLiteral("张三"));
+                QVERIFY(!w->CBAgent->isEnabled());
+                setQuarter(w);
+                QList<QStringList> expected;
+                for (const ResultsFixture::Month& m : ResultsFixture::monthsOf("张三"))
+                    expected << monthRow(m);
+                expected << monthRow(AgencyStatistics::total(ResultsFixture::monthsOf("张三")));
+                QCOMPARE(grid(w->GridMonths).mid(1), expected);
+                // The charts show the same months.
+                QCOMPARE(w->ChartDeals->categories(), (QStringList{"2024-01", "2024-02", "2024-03"}));
+                QCOMPARE(w->ChartDeals->series()[1].values, (QList<double>{0, 0, 1}));
+                QCOMPARE(w->ChartCommission->series()[0].values, (QList<double>{300, 0, 8450.75}));
+            });
     }
 
     void administratorPicksAnyAgent_data() { addEngines(); }
@@ -131,28 +133,32 @@ private slots:
         SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
         Session::current().CurrentUser.UserType = QStringLiteral("管理员");
-        onModal<TFrm_PersonStat>([] { ShowPersonStatForm(nullptr); }, [](TFrm_PersonStat* w) {
-            QVERIFY(w->CBAgent->isEnabled());
-            QCOMPARE(w->CBAgent->itemText(0), TFrm_PersonStat::allAgents());
-            QVERIFY(w->CBAgent->findText(QStringLiteral("李四")) > 0);
-            w->CBAgent->setCurrentText(QStringLiteral("李四"));
-            setQuarter(w);
-            QCOMPARE(grid(w->GridMonths).value(2), monthRow(ResultsFixture::monthsOf("李四")[1]));
-            w->CBAgent->setCurrentIndex(0);
-            QTest::mouseClick(w->TbQuery, Qt::LeftButton);
-            QCOMPARE(grid(w->GridMonths).value(3), monthRow(ResultsFixture::agencyMonths()[2]));
-        });
+        onModal<TFrm_PersonStat>(
+            [] { ShowPersonStatForm(nullptr); },
+            [](TFrm_PersonStat* w) {
+                QVERIFY(w->CBAgent->isEnabled());
+                QCOMPARE(w->CBAgent->itemText(0), TFrm_PersonStat::allAgents());
+                QVERIFY(w->CBAgent->findText(QStringLiteral("李四")) > 0);
+                w->CBAgent->setCurrentText(QStringLiteral("李四"));
+                setQuarter(w);
+                QCOMPARE(grid(w->GridMonths).value(2), monthRow(ResultsFixture::monthsOf("李四")[1]));
+                w->CBAgent->setCurrentIndex(0);
+                QTest::mouseClick(w->TbQuery, Qt::LeftButton);
+                QCOMPARE(grid(w->GridMonths).value(3), monthRow(ResultsFixture::agencyMonths()[2]));
+            });
     }
 
     void periodEndBeforeStart() {
         GuiTestScope scope;
         SessionTestBed bed(QStringLiteral("sqlcipher"));
-        onModal<TFrm_AllStat>([] { ShowAllStatForm(nullptr); }, [](TFrm_AllStat* w) {
-            w->Dtp1->setText(QStringLiteral("2024-03-01"));
-            w->Dtp2->setText(QStringLiteral("2024-02-01"));
-            QTest::mouseClick(w->TbQuery, Qt::LeftButton);
-            QCOMPARE(MessageBoxService::last().text, QStringLiteral("结束日期不能早于开始日期!"));
-        });
+        onModal<TFrm_AllStat>([] { ShowAllStatForm(nullptr); },
+                              [](TFrm_AllStat* w) {
+                                  w->Dtp1->setText(QStringLiteral("2024-03-01"));
+                                  w->Dtp2->setText(QStringLiteral("2024-02-01"));
+                                  QTest::mouseClick(w->TbQuery, Qt::LeftButton);
+                                  QCOMPARE(MessageBoxService::last().text,
+                                           QStringLiteral("结束日期不能早于开始日期!"));
+                              });
     }
 
     void wholeAgency_data() { addEngines(); }
@@ -161,18 +167,20 @@ private slots:
         GuiTestScope scope;
         SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
-        onModal<TFrm_AllStat>([] { ShowAllStatForm(nullptr); }, [](TFrm_AllStat* w) {
-            setQuarter(w);
-            QList<QStringList> expected;
-            for (const ResultsFixture::Month& m : ResultsFixture::agencyMonths())
-                expected << monthRow(m);
-            expected << monthRow(AgencyStatistics::total(ResultsFixture::agencyMonths()));
-            QCOMPARE(grid(w->GridMonths).mid(1), expected);
-            QCOMPARE(grid(w->GridStock).last(), (QStringList{"合计", "", "2", "2", "4"}));
-            QCOMPARE(w->ChartStock->categories(), (QStringList{"(未填)", "上城区", "西湖区"}));
-            QCOMPARE(w->ChartStock->series()[1].values, (QList<double>{0, 2, 0}));
-            QCOMPARE(w->ChartRegistrations->series()[0].values, (QList<double>{1, 3, 1}));
-        });
+        onModal<TFrm_AllStat>(
+            [] { ShowAllStatForm(nullptr); },
+            [](TFrm_AllStat* w) {
+                setQuarter(w);
+                QList<QStringList> expected;
+                for (const ResultsFixture::Month& m : ResultsFixture::agencyMonths())
+                    expected << monthRow(m);
+                expected << monthRow(AgencyStatistics::total(ResultsFixture::agencyMonths()));
+                QCOMPARE(grid(w->GridMonths).mid(1), expected);
+                QCOMPARE(grid(w->GridStock).last(), (QStringList{"合计", "", "2", "2", "4"}));
+                QCOMPARE(w->ChartStock->categories(), (QStringList{"(未填)", "上城区", "西湖区"}));
+                QCOMPARE(w->ChartStock->series()[1].values, (QList<double>{0, 2, 0}));
+                QCOMPARE(w->ChartRegistrations->series()[0].values, (QList<double>{1, 3, 1}));
+            });
     }
 
     // Each report: its rows, then exported (xlsx and csv) and read back equal to the grid, then

@@ -1,6 +1,6 @@
 // Pictures of the shell's windows, to look at them as a clerk would: shell_grabs <folder>.
-#include "ShellTestDb.h"
 #include "Session.h"
+#include "ShellTestDb.h"
 #include "TLoginWin.h"
 #include "TSetConfigFrm.h"
 #include "TSetValue.h"

@@ -1,7 +1,7 @@
 #include "ShellTestDb.h"
-#include "Session.h"
 
 #include "FreeQuery.h"
+#include "Session.h"
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserDM.h"

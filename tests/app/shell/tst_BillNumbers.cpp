@@ -1,4 +1,5 @@
 #include "BillNumbers.h"
+#include "DatabaseConnection.h"
 #include "FreeQuery.h"
 #include "ScratchDatabase.h"
 #include "ShellTestDb.h"

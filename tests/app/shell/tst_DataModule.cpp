@@ -1,15 +1,15 @@
 #include "DbError.h"
-#include "Session.h"
+#include "GuiTestScope.h"
 #include "HouseDbMaker.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "ProfileFile.h"
 #include "ProgramEnd.h"
+#include "Session.h"
 #include "ShellTestDb.h"
 #include "TSetConfigFrm.h"
 #include "TSetValue.h"
 #include "TUserDM.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>

@@ -3,6 +3,7 @@
 #include "FreeQuery.h"
 #include "InputEdits.h"
 #include "PickLists.h"
+#include "Session.h"
 #include "ShellTestDb.h"
 #include "TUserDM.h"
 
@@ -83,8 +84,7 @@ private slots:
         db.exec(QStringLiteral("delete from S_字典 where TypeName='朝向'"));
         for (const QString& v : {QStringLiteral("南"), QStringLiteral("北"), QStringLiteral("东西")})
             db.exec(QStringLiteral("insert into S_字典 (TypeName, Value) values ('朝向', '%1')").arg(v));
-        FreeQuery& q = db.dm().QryFree;
-        q.close();
+        FreeQuery q = db.session().query();
         q.setSql(QStringLiteral("Select Value from S_字典 where TypeName=:Typename order by rowid"));
         q.setParam(QStringLiteral("Typename"), type);
         q.open();

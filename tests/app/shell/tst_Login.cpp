@@ -1,16 +1,16 @@
 #include "DateText.h"
-#include "Session.h"
 #include "FreeQuery.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "PasswordHash.h"
 #include "ProgramEnd.h"
 #include "ProgramLauncher.h"
+#include "Session.h"
 #include "ShellTestDb.h"
 #include "TLoginWin.h"
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserDM.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -206,7 +206,8 @@ private slots:
         GuiTestScope scope;
         ShellTestDb db;
         // This workstation allows the maintenance login (MyConnect.ini), except where a row says off.
-        Session::current().AppGlobals.MaintenanceLogin = !QByteArray(QTest::currentDataTag()).contains("switched off");
+        Session::current().AppGlobals.MaintenanceLogin =
+            !QByteArray(QTest::currentDataTag()).contains("switched off");
         addUsers(db, users);
         TLoginWin login;
         QSignalSpy loggedIn(&login, &TLoginWin::loggedIn);
@@ -238,7 +239,8 @@ private slots:
                 // A password stored as typed is a hash from this login on, in the table and in memory.
                 QCOMPARE(Session::current().CurrentUser.UserPassword, q.text(QStringLiteral("用户口令")));
                 QVERIFY(PasswordHash::isHash(Session::current().CurrentUser.UserPassword));
-                QVERIFY(PasswordHash::verify(Session::current().CurrentUser.UserPassword, storedPassword.trimmed()));
+                QVERIFY(PasswordHash::verify(Session::current().CurrentUser.UserPassword,
+                                             storedPassword.trimmed()));
             }
             // The system parameters are loaded as part of the login.
             QCOMPARE(Session::current().AppGlobals.LeaseCommission, 50);

@@ -1,14 +1,14 @@
+#include "GuiTestScope.h"
 #include "LoginRules.h"
-#include "Session.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PanelStatusBar.h"
 #include "PictureButton.h"
 #include "ProgramEnd.h"
 #include "ProgramLauncher.h"
+#include "Session.h"
 #include "TSetValue.h"
 #include "TUser.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 #include "TmainForm.h"
 #include "TsyssdForm.h"
@@ -38,7 +38,8 @@ QColor backOf(const QWidget* w) {
 }
 
 QImage pictureFile(const QString& name) {
-    return QImage(Session::current().AppGlobals.AppPath + "/image/" + name).convertToFormat(QImage::Format_RGB32);
+    return QImage(Session::current().AppGlobals.AppPath + "/image/" + name)
+        .convertToFormat(QImage::Format_RGB32);
 }
 QImage shown(const QLabel* image) {
     return image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
@@ -458,7 +459,8 @@ private slots:
         QCOMPARE(box.icon, MsgIcon::Question);
         QCOMPARE(box.buttons, MsgButtons::YesNo);
         QCOMPARE(ProgramEnd::requested(), ends);
-        QCOMPARE(started, ends ? QStringList{Session::current().AppGlobals.AppPath + "/Corvane|"} : QStringList{});
+        QCOMPARE(started,
+                 ends ? QStringList{Session::current().AppGlobals.AppPath + "/Corvane|"} : QStringList{});
         QCOMPARE(endRequestedBeforeStart, ends);
     }
 
@@ -475,7 +477,8 @@ private slots:
         bool driven = false;
         ModalSeam::drive([&](QWidget* w) {
             driven = w == &lock;
-            lock.Username_Edit->setText(Session::current().CurrentUser.UserCode); // keyClicks types Latin-1 only
+            lock.Username_Edit->setText(
+                Session::current().CurrentUser.UserCode); // keyClicks types Latin-1 only
             click(lock.OKButton1);
         });
         click(m.form.LBAfresh);

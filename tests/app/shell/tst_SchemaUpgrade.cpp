@@ -1,5 +1,4 @@
 #include "BatchDataSet.h"
-#include "Session.h"
 #include "DatabaseConnection.h"
 #include "DbError.h"
 #include "FreeQuery.h"
@@ -8,6 +7,7 @@
 #include "MessageBoxService.h"
 #include "SchemaUpgrade.h"
 #include "ScratchDatabase.h"
+#include "Session.h"
 #include "TSetValue.h"
 #include "TUserDM.h"
 #include "TestSupport.h"

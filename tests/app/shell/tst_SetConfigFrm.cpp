@@ -1,11 +1,11 @@
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
-#include "Session.h"
 #include "ModalSeam.h"
 #include "ProfileFile.h"
+#include "Session.h"
 #include "ShellTestDb.h"
 #include "TSetConfigFrm.h"
 #include "TSetValue.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -26,6 +26,7 @@ class TestSetConfigFrm : public QObject {
     Q_OBJECT
     // The session the program has before a login (a case with a database makes its own).
     Session m_session;
+
 private:
     QTemporaryDir m_dir;
 

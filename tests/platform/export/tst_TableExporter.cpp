@@ -1,10 +1,10 @@
 #include "ExportCommand.h"
 #include "ExportReadBack.h"
 #include "ExportTable.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "TableExporter.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -3,12 +3,12 @@
 #include "DefaultPrinter.h"
 #include "DesignerPage.h"
 #include "DesignerProperties.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "ReportDesigner.h"
 #include "ReportPreviewDialog.h"
 #include "ReportTemplate.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>

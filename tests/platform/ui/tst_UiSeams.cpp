@@ -1,8 +1,8 @@
 #include "ErrorGuard.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "ProgramEnd.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QDialog>
