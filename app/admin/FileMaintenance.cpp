@@ -67,7 +67,7 @@ void FileMaintenance::backup(const QString& target, const Progress& progress) {
     }
 }
 
-void FileMaintenance::restore(const QString& source, const Progress& progress) {
+void FileMaintenance::restore(const QString& source, const Progress& progress, const Step& /*step*/) {
     checkBackupFile(source);
     const QString db = m_settings.filePath;
     const QString temp = BackupNames::besideTemp(db);

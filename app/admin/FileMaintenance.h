@@ -16,11 +16,8 @@ public:
 
     Unit progressUnit() const override { return Unit::Bytes; }
     void backup(const QString& target, const Progress& progress) override;
-    void restore(const QString& source, const Progress& progress) override;
+    void restore(const QString& source, const Progress& progress, const Step& step = {}) override;
     void compact(const Progress& progress) override;
-
-    // The copy of the database the last successful restore kept beside it.
-    const QString& keptCopy() const { return m_keptCopy; }
 
 private:
     // Runs work with the connection closed and the file held exclusively; opens the connection
@@ -31,5 +28,4 @@ private:
 
     DatabaseConnection& m_connection;
     ConnectionSettings m_settings;
-    QString m_keptCopy;
 };

@@ -60,7 +60,8 @@ struct RollbackOnError {
 
 } // namespace
 
-ServerMaintenance::ServerMaintenance(DatabaseConnection& connection) : m_connection(connection) {}
+ServerMaintenance::ServerMaintenance(DatabaseConnection& connection, const QString& keepFolder)
+    : m_connection(connection), m_keepFolder(keepFolder) {}
 
 void ServerMaintenance::copyAll(DatabaseConnection& from, DatabaseConnection& to, const Progress& progress) {
     qint64 total = 0;
@@ -121,7 +122,7 @@ void ServerMaintenance::backup(const QString& target, const Progress& progress) 
     }
 }
 
-void ServerMaintenance::restore(const QString& source, const Progress& progress) {
+void ServerMaintenance::restore(const QString& source, const Progress& progress, const Step& /*step*/) {
     checkBackupFile(source);
     BackupFileConnection file(source);
     RollbackOnError serverGuard{m_connection};

@@ -10,11 +10,12 @@ class DatabaseConnection;
 // counters included; compaction is the engine's own maintenance.
 class ServerMaintenance : public DatabaseMaintenance {
 public:
-    explicit ServerMaintenance(DatabaseConnection& connection);
+    // keepFolder: where a restore keeps the backup of what it replaces.
+    explicit ServerMaintenance(DatabaseConnection& connection, const QString& keepFolder = {});
 
     Unit progressUnit() const override { return Unit::Rows; }
     void backup(const QString& target, const Progress& progress) override;
-    void restore(const QString& source, const Progress& progress) override;
+    void restore(const QString& source, const Progress& progress, const Step& step = {}) override;
     void compact(const Progress& progress) override;
 
 private:
@@ -23,4 +24,5 @@ private:
     static void copyAll(DatabaseConnection& from, DatabaseConnection& to, const Progress& progress);
 
     DatabaseConnection& m_connection;
+    QString m_keepFolder;
 };
