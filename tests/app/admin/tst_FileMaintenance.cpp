@@ -482,7 +482,7 @@ private slots:
                 [&](const QString& what, DatabaseMaintenance::Unit unit) {
                     steps << what;
                     units << unit;
-                    reports.append({});
+                    reports.append(QList<QPair<qint64, qint64>>());
                 });
         checkOpen(db.connection);
         QVERIFY2(steps.size() >= 3, qPrintable(steps.join(u'|')));
