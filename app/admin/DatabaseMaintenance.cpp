@@ -6,8 +6,33 @@
 #include "FileMaintenance.h"
 #include "FreeQuery.h"
 #include "LintaraSchema.h"
+#include "SchemaUpgrade.h"
+#include "SearchIndex.h"
 #include "ServerMaintenance.h"
 #include "SqlCipherFile.h"
+
+#include <QElapsedTimer>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// Keeps the window alive during a check that has no measure of its own.
+struct CheckTicks {
+    const DatabaseMaintenance::Progress* progress;
+    QElapsedTimer clock;
+};
+
+int checkTick(void* data) {
+    auto* ticks = static_cast<CheckTicks*>(data);
+    if (ticks->clock.elapsed() >= 50) {
+        ticks->clock.restart();
+        (*ticks->progress)(0, 0);
+    }
+    return 0;
+}
+
+} // namespace
 
 std::unique_ptr<DatabaseMaintenance> DatabaseMaintenance::forConnection(DatabaseConnection& connection) {
     if (connection.engine() == SqlEngine::SqlCipher)
@@ -39,8 +64,14 @@ bool DatabaseMaintenance::hasTable(DatabaseConnection& connection, const QString
     return q.value(0).toInt() > 0;
 }
 
-void DatabaseMaintenance::upgradeRestored(DatabaseConnection& connection) {
-    LintaraSchema::upgrade(connection);
+void DatabaseMaintenance::upgradeRestored(DatabaseConnection& connection, const Progress& progress) {
+    // The program's schema steps, with the search index built under the eyes of the clerk.
+    std::vector<SchemaStep> steps = LintaraSchema::steps();
+    for (SchemaStep& step : steps) {
+        if (step.program && step.statements(connection.engine()).join(u' ').contains(SearchIndex::table()))
+            step.program = [progress](DatabaseConnection& c) { SearchIndex::fill(c, progress); };
+    }
+    SchemaUpgrade::run(connection, steps);
 }
 
 QString DatabaseMaintenance::keyColumn(const QString& table) {
@@ -57,11 +88,25 @@ QString DatabaseMaintenance::backupKey() {
 
 void DatabaseMaintenance::checkBackupFile(const QString& path) {
     SqlCipherFile file(path, backupKey(), SqlCipherFile::Mode::ReadOnly);
-    const QStringList problems = file.integrityProblems();
-    if (!problems.isEmpty())
-        throw DbError(QStringLiteral("%1 已损坏: %2").arg(path, problems.join(QStringLiteral("; "))));
+    checkBackupFile(file);
+}
+
+void DatabaseMaintenance::checkBackupFile(SqlCipherFile& file, const Progress& progress) {
+    // The quick check reads every page and checks every tree; a file damaged beyond reading fails
+    // the check itself.
+    CheckTicks ticks{&progress, {}};
+    ticks.clock.start();
+    if (progress)
+        sqlite3_progress_handler(file.handle(), 20000, &checkTick, &ticks);
+    struct Unhook {
+        sqlite3* db;
+        ~Unhook() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    } unhook{file.handle()};
+    const QString result = file.value(QStringLiteral("PRAGMA quick_check(10)")).toString();
+    if (result != QStringLiteral("ok"))
+        throw DbError(QStringLiteral("%1 已损坏: %2").arg(file.path(), result));
     const QStringList present = file.tableNames();
     for (const QString& table : tables())
         if (!laterTables().contains(table) && !present.contains(table, Qt::CaseInsensitive))
-            throw DbError(QStringLiteral("%1 缺少表 %2").arg(path, table));
+            throw DbError(QStringLiteral("%1 缺少表 %2").arg(file.path(), table));
 }

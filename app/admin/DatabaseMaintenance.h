@@ -7,6 +7,7 @@
 #include <memory>
 
 class DatabaseConnection;
+class SqlCipherFile;
 
 // Backup, restore and upkeep of the program's database, whatever engine it lives on. A backup is
 // always a keyed SQLCipher file holding the nine tables, so a file backup can be restored into a
@@ -47,13 +48,16 @@ public:
     static const QStringList& laterTables();
     // Whether a database holds the table (always true on a server, which the program upgrades).
     static bool hasTable(DatabaseConnection& connection, const QString& table);
-    // After a restore: an older backup brought its older schema, which is upgraded at once.
-    static void upgradeRestored(DatabaseConnection& connection);
+    // The restored copy of an older backup brings its older schema, which is upgraded before the
+    // copy replaces anything; progress counts the records the search index is built from.
+    static void upgradeRestored(DatabaseConnection& connection, const Progress& progress = {});
     // The key of every backup file.
     static QString backupKey();
-    // Throws DbError unless path is a backup file: opens under the key, passes the integrity check
-    // and holds the nine tables of the first release.
+    // Throws DbError unless path is a backup file: opens under the key, passes the quick integrity
+    // check and holds the nine tables of the first release.
     static void checkBackupFile(const QString& path);
+    // The same on an open file; progress is called now and then without a measure.
+    static void checkBackupFile(SqlCipherFile& file, const Progress& progress = {});
 
 protected:
     QString m_keptCopy;
