@@ -11,29 +11,6 @@
 #include "ServerMaintenance.h"
 #include "SqlCipherFile.h"
 
-#include <QElapsedTimer>
-
-#include <sqlcipher/sqlite3.h>
-
-namespace {
-
-// Keeps the window alive during a check that has no measure of its own.
-struct CheckTicks {
-    const DatabaseMaintenance::Progress* progress;
-    QElapsedTimer clock;
-};
-
-int checkTick(void* data) {
-    auto* ticks = static_cast<CheckTicks*>(data);
-    if (ticks->clock.elapsed() >= 50) {
-        ticks->clock.restart();
-        (*ticks->progress)(0, 0);
-    }
-    return 0;
-}
-
-} // namespace
-
 std::unique_ptr<DatabaseMaintenance> DatabaseMaintenance::forConnection(DatabaseConnection& connection) {
     if (connection.engine() == SqlEngine::SqlCipher)
         return std::make_unique<FileMaintenance>(connection);
@@ -91,17 +68,9 @@ void DatabaseMaintenance::checkBackupFile(const QString& path) {
     checkBackupFile(file);
 }
 
-void DatabaseMaintenance::checkBackupFile(SqlCipherFile& file, const Progress& progress) {
+void DatabaseMaintenance::checkBackupFile(SqlCipherFile& file) {
     // The quick check reads every page and checks every tree; a file damaged beyond reading fails
     // the check itself.
-    CheckTicks ticks{&progress, {}};
-    ticks.clock.start();
-    if (progress)
-        sqlite3_progress_handler(file.handle(), 20000, &checkTick, &ticks);
-    struct Unhook {
-        sqlite3* db;
-        ~Unhook() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
-    } unhook{file.handle()};
     const QString result = file.value(QStringLiteral("PRAGMA quick_check(10)")).toString();
     if (result != QStringLiteral("ok"))
         throw DbError(QStringLiteral("%1 已损坏: %2").arg(file.path(), result));

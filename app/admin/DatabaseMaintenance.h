@@ -56,8 +56,8 @@ public:
     // Throws DbError unless path is a backup file: opens under the key, passes the quick integrity
     // check and holds the nine tables of the first release.
     static void checkBackupFile(const QString& path);
-    // The same on an open file; progress is called now and then without a measure.
-    static void checkBackupFile(SqlCipherFile& file, const Progress& progress = {});
+    // The same on an open file.
+    static void checkBackupFile(SqlCipherFile& file);
 
 protected:
     QString m_keptCopy;

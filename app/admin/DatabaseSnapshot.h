@@ -5,7 +5,7 @@
 
 #include <functional>
 
-struct ConnectionSettings;
+class DatabaseConnection;
 
 // The database file as one consistent snapshot in a local temporary file. The bytes are read
 // under a read transaction, so no workstation commits meanwhile, but only for the time a local
@@ -17,8 +17,8 @@ public:
     // Bytes done of bytes in all.
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
-    // Throws DbError.
-    DatabaseSnapshot(const ConnectionSettings& settings, const Progress& progress);
+    // The snapshot of the file connection is (or was last) open on. Throws DbError.
+    DatabaseSnapshot(DatabaseConnection& connection, const Progress& progress);
 
     QString path() const { return m_file.fileName(); }
     qint64 size() const { return m_size; }

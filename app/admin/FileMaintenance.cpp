@@ -65,9 +65,11 @@ void FileMaintenance::backup(const QString& target, const Progress& progress) {
                     progress(base * total / 2 + done / 2, total);
             };
         };
-        DatabaseSnapshot snapshot(m_settings, half(0));
+        DatabaseSnapshot snapshot(m_connection, half(0));
         const qint64 size = snapshot.size();
-        FilePlacement::copyFile(snapshot.path(), temp, half(1));
+        // On the target's own disk the snapshot only takes its new name; elsewhere it is copied.
+        if (!FilePlacement::moveOnSameDisk(snapshot.path(), temp))
+            FilePlacement::copyFile(snapshot.path(), temp, half(1));
         FilePlacement::syncFile(temp);
         FilePlacement::moveIntoPlace(temp, target);
         if (progress)

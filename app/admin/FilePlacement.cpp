@@ -72,7 +72,7 @@ void FilePlacement::copyFile(const QString& from, const QString& to, const Progr
         throw DbError(QStringLiteral("无法读取 %1: %2").arg(from, systemReason()));
     if (!S_ISREG(info.st_mode))
         throw DbError(QStringLiteral("不是数据库文件: %1").arg(from));
-    Descriptor out{::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+    Descriptor out{::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
     if (out.fd < 0)
         throw DbError(QStringLiteral("无法写入 %1: %2").arg(to, systemReason()));
     const qint64 size = info.st_size;
@@ -102,6 +102,14 @@ void FilePlacement::copyFile(const QString& from, const QString& to, const Progr
         QFile::remove(to);
         throw;
     }
+}
+
+bool FilePlacement::moveOnSameDisk(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (errno == EXDEV)
+        return false;
+    throw DbError(QStringLiteral("无法把 %1 放到 %2: %3").arg(from, to, systemReason()));
 }
 
 void FilePlacement::syncFile(const QString& path) {

@@ -16,6 +16,8 @@ public:
     // system copies files; the disk starts writing it during the copy, syncFile() waits for the
     // rest. A failed copy leaves no file at to.
     static void copyFile(const QString& from, const QString& to, const Progress& progress);
+    // Renames from to to when both are on one file system (false, and nothing done, when not).
+    static bool moveOnSameDisk(const QString& from, const QString& to);
     // Waits until the file's data is on disk.
     static void syncFile(const QString& path);
     // Renames from over to (replacing it in one step) and makes the rename durable.

@@ -10,6 +10,9 @@
 
 #include <QFile>
 
+#include <chrono>
+#include <future>
+
 using Unit = DatabaseMaintenance::Unit;
 
 namespace {
@@ -22,27 +25,12 @@ void announce(const DatabaseMaintenance::Step& step, const DatabaseMaintenance::
         progress(0, 0);
 }
 
-void checkAndUpgrade(const QString& path, const DatabaseMaintenance::Progress& progress,
-                     const DatabaseMaintenance::Step& step) {
-    int version = 0;
-    {
-        announce(step, progress, QStringLiteral("正在检查备份文件..."), Unit::Bytes);
-        SqlCipherFile copy(path, DatabaseMaintenance::backupKey(), SqlCipherFile::Mode::ReadWrite);
-        DatabaseMaintenance::checkBackupFile(copy, progress);
-        version = RestoreCopy::schemaVersion(copy);
-        copy.close();
-    }
-    if (version >= LintaraSchema::currentVersion())
-        return;
-    announce(step, progress, QStringLiteral("正在升级数据库结构，重建检索索引..."), Unit::Records);
-    ConnectionSettings settings;
-    settings.engine = SqlEngine::SqlCipher;
-    settings.filePath = path;
-    settings.key = DatabaseMaintenance::backupKey();
-    DatabaseConnection connection(QStringLiteral("lintara_restore_copy"));
-    connection.open(settings);
-    DatabaseMaintenance::upgradeRestored(connection, progress);
-    connection.close();
+// Checks the backup file and reads its schema version, in a thread of its own: the copy is made
+// meanwhile. The check reads the same bytes the copy does.
+int checkedVersion(const QString& source) {
+    SqlCipherFile file(source, DatabaseMaintenance::backupKey(), SqlCipherFile::Mode::ReadOnly);
+    DatabaseMaintenance::checkBackupFile(file);
+    return RestoreCopy::schemaVersion(file);
 }
 
 } // namespace
@@ -62,12 +50,31 @@ int RestoreCopy::schemaVersion(SqlCipherFile& file) {
 void RestoreCopy::prepare(const QString& source, const QString& path,
                           const DatabaseMaintenance::Progress& progress,
                           const DatabaseMaintenance::Step& step) {
+    std::future<int> check = std::async(std::launch::async, checkedVersion, source);
     try {
         announce(step, progress, QStringLiteral("正在复制备份文件..."), Unit::Bytes);
         FilePlacement::copyFile(source, path, progress);
-        checkAndUpgrade(path, progress, step);
+        announce(step, progress, QStringLiteral("正在检查备份文件..."), Unit::Bytes);
+        while (check.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
+            if (progress)
+                progress(0, 0);
+        }
+        if (check.get() < LintaraSchema::currentVersion()) {
+            announce(step, progress, QStringLiteral("正在升级数据库结构，重建检索索引..."), Unit::Records);
+            ConnectionSettings settings;
+            settings.engine = SqlEngine::SqlCipher;
+            settings.filePath = path;
+            settings.key = DatabaseMaintenance::backupKey();
+            DatabaseConnection connection(QStringLiteral("lintara_restore_copy"));
+            connection.open(settings);
+            DatabaseMaintenance::upgradeRestored(connection, progress);
+            connection.close();
+        }
         FilePlacement::syncFile(path);
     } catch (...) {
+        // The check is over before the copy goes: a failed copy waits for it.
+        if (check.valid())
+            check.wait();
         FilePlacement::removeWithJournal(path);
         throw;
     }

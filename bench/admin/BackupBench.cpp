@@ -108,7 +108,12 @@ int main(int argc, char** argv) {
         });
     QFile::remove(copy);
     const double restoreMs = medianMs(
-        runs, [&] { QFile::remove(maintenance.keptCopy()); }, [&] { maintenance.restore(backup, {}); });
+        runs,
+        [&] {
+            if (!maintenance.keptCopy().isEmpty())
+                QFile::remove(maintenance.keptCopy());
+        },
+        [&] { maintenance.restore(backup, {}); });
     QFile::remove(maintenance.keptCopy());
     const double compactMs = medianMs(1, {}, [&] { maintenance.compact({}); });
     std::printf("cp                %8.1f ms\n", cp);
