@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 QString BackupNames::defaultFolder() {
     return QDir::homePath() + QStringLiteral("/data");
 }
@@ -16,7 +18,9 @@ QString BackupNames::defaultName(const QDate& today) {
 
 QString BackupNames::backupFileName(const QString& typed) {
     QString name = typed.trimmed();
-    const qsizetype dot = name.indexOf(u'.');
+    // Only the file's own name is cut: a home folder such as /home/zhang.san keeps its dot.
+    const qsizetype folderEnd = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    const qsizetype dot = name.indexOf(u'.', folderEnd + 1);
     if (dot >= 0)
         name.truncate(dot);
     return name + QStringLiteral(".bak");
@@ -27,7 +31,13 @@ bool BackupNames::isNetworkPath(const QString& path) {
 }
 
 QString BackupNames::scratchFile(const QString& dbPath) {
-    return QFileInfo(dbPath).absolutePath() + QStringLiteral("/New.HDB");
+    const QFileInfo info(dbPath);
+    // The scratch file is removed before every compaction: it must never be the database itself
+    // (names compared as a case-blind shared folder would).
+    const QString scratch = QStringLiteral("New.HDB");
+    if (info.fileName().compare(scratch, Qt::CaseInsensitive) == 0)
+        return info.absolutePath() + QStringLiteral("/New2.HDB");
+    return info.absolutePath() + u'/' + scratch;
 }
 
 QString BackupNames::datedCopy(const QString& dbPath, const QDateTime& when) {
@@ -37,6 +47,11 @@ QString BackupNames::datedCopy(const QString& dbPath, const QDateTime& when) {
     if (!info.suffix().isEmpty())
         name += u'.' + info.suffix();
     return name;
+}
+
+QString BackupNames::beforeRestore(const QString& folder, const QDateTime& when) {
+    return folder + QStringLiteral("/恢复前备份-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+           QStringLiteral(".bak");
 }
 
 QString BackupNames::besideTemp(const QString& target) {

@@ -6,6 +6,8 @@
 #include "FileMaintenance.h"
 #include "FreeQuery.h"
 #include "LintaraSchema.h"
+#include "SchemaUpgrade.h"
+#include "SearchIndex.h"
 #include "ServerMaintenance.h"
 #include "SqlCipherFile.h"
 
@@ -39,8 +41,14 @@ bool DatabaseMaintenance::hasTable(DatabaseConnection& connection, const QString
     return q.value(0).toInt() > 0;
 }
 
-void DatabaseMaintenance::upgradeRestored(DatabaseConnection& connection) {
-    LintaraSchema::upgrade(connection);
+void DatabaseMaintenance::upgradeRestored(DatabaseConnection& connection, const Progress& progress) {
+    // The program's schema steps, with the search index built under the eyes of the clerk.
+    std::vector<SchemaStep> steps = LintaraSchema::steps();
+    for (SchemaStep& step : steps) {
+        if (step.program && step.statements(connection.engine()).join(u' ').contains(SearchIndex::table()))
+            step.program = [progress](DatabaseConnection& c) { SearchIndex::fill(c, progress); };
+    }
+    SchemaUpgrade::run(connection, steps);
 }
 
 QString DatabaseMaintenance::keyColumn(const QString& table) {
@@ -57,11 +65,17 @@ QString DatabaseMaintenance::backupKey() {
 
 void DatabaseMaintenance::checkBackupFile(const QString& path) {
     SqlCipherFile file(path, backupKey(), SqlCipherFile::Mode::ReadOnly);
-    const QStringList problems = file.integrityProblems();
-    if (!problems.isEmpty())
-        throw DbError(QStringLiteral("%1 已损坏: %2").arg(path, problems.join(QStringLiteral("; "))));
+    checkBackupFile(file);
+}
+
+void DatabaseMaintenance::checkBackupFile(SqlCipherFile& file) {
+    // The quick check reads every page and checks every tree; a file damaged beyond reading fails
+    // the check itself.
+    const QString result = file.value(QStringLiteral("PRAGMA quick_check(10)")).toString();
+    if (result != QStringLiteral("ok"))
+        throw DbError(QStringLiteral("%1 已损坏: %2").arg(file.path(), result));
     const QStringList present = file.tableNames();
     for (const QString& table : tables())
         if (!laterTables().contains(table) && !present.contains(table, Qt::CaseInsensitive))
-            throw DbError(QStringLiteral("%1 缺少表 %2").arg(path, table));
+            throw DbError(QStringLiteral("%1 缺少表 %2").arg(file.path(), table));
 }

@@ -4,8 +4,10 @@
 #include "DatabaseConnection.h"
 #include "DatabaseFileLock.h"
 #include "DatabaseInUseError.h"
+#include "DatabaseSnapshot.h"
 #include "DbError.h"
 #include "FilePlacement.h"
+#include "RestoreCopy.h"
 #include "SqlCipherFile.h"
 
 #include <QDateTime>
@@ -56,25 +58,35 @@ void FileMaintenance::backup(const QString& target, const Progress& progress) {
     const QString temp = BackupNames::besideTemp(target);
     FilePlacement::removeWithJournal(temp);
     try {
-        SqlCipherFile source(m_settings.filePath, m_settings.key, SqlCipherFile::Mode::ReadOnly,
-                             m_settings.timeoutSeconds * 1000);
-        source.backupTo(temp, progress);
-        source.close();
+        // One bar for both copies: the snapshot fills its first half, the backup file the second.
+        auto half = [&](qint64 base) {
+            return [&progress, base](qint64 done, qint64 total) {
+                if (progress && total > 0)
+                    progress(base * total / 2 + done / 2, total);
+            };
+        };
+        DatabaseSnapshot snapshot(m_connection, half(0));
+        const qint64 size = snapshot.size();
+        // On the target's own disk the snapshot only takes its new name; elsewhere it is copied.
+        if (!FilePlacement::moveOnSameDisk(snapshot.path(), temp))
+            FilePlacement::copyFile(snapshot.path(), temp, half(1));
+        FilePlacement::syncFile(temp);
         FilePlacement::moveIntoPlace(temp, target);
+        if (progress)
+            progress(size, size);
     } catch (...) {
         FilePlacement::removeWithJournal(temp);
         throw;
     }
 }
 
-void FileMaintenance::restore(const QString& source, const Progress& progress) {
-    checkBackupFile(source);
+void FileMaintenance::restore(const QString& source, const Progress& progress, const Step& step) {
     const QString db = m_settings.filePath;
     const QString temp = BackupNames::besideTemp(db);
     m_keptCopy.clear();
     QString kept;
     try {
-        restoreAlone(source, temp, progress, kept);
+        restoreAlone(source, temp, progress, step, kept);
     } catch (...) {
         // The restored file would not open again: the database as it was goes back under its name.
         if (!kept.isEmpty() && !m_connection.isOpen()) {
@@ -84,23 +96,24 @@ void FileMaintenance::restore(const QString& source, const Progress& progress) {
         throw;
     }
     m_keptCopy = kept;
-    upgradeRestored(m_connection);
 }
 
 void FileMaintenance::restoreAlone(const QString& source, const QString& temp, const Progress& progress,
-                                   QString& kept) {
+                                   const Step& step, QString& kept) {
     const QString db = m_settings.filePath;
     withFileAlone([&] {
         FilePlacement::removeWithJournal(temp);
         try {
-            {
-                SqlCipherFile from(source, backupKey(), SqlCipherFile::Mode::ReadOnly);
-                from.backupTo(temp, progress);
-            }
-            {
-                // Opening rolls back what a crashed writer left in a journal, which must not
-                // outlive the file it belongs to. A database too damaged to open keeps its journal
-                // with the copy below.
+            // Checked and upgraded beside the database: a backup that fails here changes nothing.
+            RestoreCopy::prepare(source, temp, progress, step);
+            if (step)
+                step(QStringLiteral("正在替换数据库..."), Unit::Bytes);
+            if (progress)
+                progress(0, 0);
+            // Opening rolls back what a crashed writer left in a journal, which must not outlive
+            // the file it belongs to. A database too damaged to open keeps its journal with the
+            // copy below.
+            if (QFileInfo::exists(FilePlacement::journalOf(db))) {
                 try {
                     SqlCipherFile current(db, m_settings.key, SqlCipherFile::Mode::ReadWrite);
                     current.close();
@@ -113,6 +126,8 @@ void FileMaintenance::restoreAlone(const QString& source, const QString& temp, c
                 FilePlacement::moveIntoPlace(FilePlacement::journalOf(db), FilePlacement::journalOf(copy));
             FilePlacement::moveIntoPlace(temp, db);
             kept = copy;
+            if (progress)
+                progress(1, 1);
         } catch (...) {
             FilePlacement::removeWithJournal(temp);
             throw;

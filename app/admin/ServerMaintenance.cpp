@@ -7,8 +7,14 @@
 #include "FilePlacement.h"
 #include "FreeQuery.h"
 #include "HouseDbMaker.h"
+#include "RestoreCopy.h"
 #include "SqlDialect.h"
 #include "TableCopy.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -60,7 +66,8 @@ struct RollbackOnError {
 
 } // namespace
 
-ServerMaintenance::ServerMaintenance(DatabaseConnection& connection) : m_connection(connection) {}
+ServerMaintenance::ServerMaintenance(DatabaseConnection& connection, const QString& keepFolder)
+    : m_connection(connection), m_keepFolder(keepFolder) {}
 
 void ServerMaintenance::copyAll(DatabaseConnection& from, DatabaseConnection& to, const Progress& progress) {
     qint64 total = 0;
@@ -121,14 +128,39 @@ void ServerMaintenance::backup(const QString& target, const Progress& progress) 
     }
 }
 
-void ServerMaintenance::restore(const QString& source, const Progress& progress) {
-    checkBackupFile(source);
-    BackupFileConnection file(source);
-    RollbackOnError serverGuard{m_connection};
-    m_connection.begin();
-    copyAll(*file, m_connection, progress);
-    m_connection.commit();
-    upgradeRestored(m_connection);
+void ServerMaintenance::restore(const QString& source, const Progress& progress, const Step& step) {
+    m_keptCopy.clear();
+    // The backup is checked and brought up to the program's schema in a copy of its own first: a
+    // backup that fails there leaves the server untouched.
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw DbError(QStringLiteral("无法创建临时文件夹: %1").arg(work.errorString()));
+    const QString copy = work.filePath(QStringLiteral("restore.bak"));
+    RestoreCopy::prepare(source, copy, progress, step);
+
+    // What the server holds now is kept in a backup file of its own before anything is replaced.
+    const QString folder = m_keepFolder.isEmpty() ? BackupNames::defaultFolder() : m_keepFolder;
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("无法创建文件夹 %1").arg(folder));
+    const QString kept = BackupNames::beforeRestore(folder, QDateTime::currentDateTime());
+    if (step)
+        step(QStringLiteral("正在备份服务器上现有的数据..."), Unit::Rows);
+    backup(kept, progress);
+
+    try {
+        if (step)
+            step(QStringLiteral("正在写入恢复的数据..."), Unit::Rows);
+        BackupFileConnection file(copy);
+        RollbackOnError serverGuard{m_connection};
+        m_connection.begin();
+        copyAll(*file, m_connection, progress);
+        m_connection.commit();
+    } catch (...) {
+        // Nothing was replaced: the server's data is still where it was.
+        QFile::remove(kept);
+        throw;
+    }
+    m_keptCopy = kept;
 }
 
 void ServerMaintenance::compact(const Progress& progress) {

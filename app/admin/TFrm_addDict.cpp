@@ -3,6 +3,7 @@
 #include "BatchDataSet.h"
 #include "DbEdit.h"
 #include "DbPickEdit.h"
+#include "DictionaryEntries.h"
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
 #include "MessageBoxService.h"
@@ -74,6 +75,9 @@ void TFrm_addDict::BtnaddClick() {
     }
     try {
         m_ds->applyBatch();
+    } catch (const DictionaryEntries::Duplicate&) {
+        MessageBoxService::refuse(this, DictionaryEntries::duplicateMessage());
+        return;
     } catch (const std::exception&) {
         MessageBoxService::refuse(this, QStringLiteral("保存失败!!!"));
         return;

@@ -2,10 +2,10 @@
 #include "Session.h"
 #include "ShellRoutines.h"
 
-#include "AuditTrail.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "DbPickEdit.h"
+#include "DictionaryEntries.h"
 #include "ErrorGuard.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
@@ -42,7 +42,7 @@ TFrm_dict::TFrm_dict(QWidget* parent) : Ttemplet(SessionFrame(), parent) {
     QryData->setSql(QStringLiteral("Select TypeName,Value from S_字典"));
     QryData->setTableName(QStringLiteral("S_字典"));
     QryData->setKeyField(QStringLiteral("Value"));
-    AuditTrail::watch(*QryData, QStringLiteral("字典维护"));
+    DictionaryEntries::watch(*QryData, QStringLiteral("字典维护"));
     dxDBGrid1->clearLayout();
     dxDBGrid1->addBand(QStringLiteral("字典信息一览表"));
     // Each value under its type: the rows are ordered by type and the type leads every row.

@@ -204,8 +204,11 @@ void TSysConfigFrm::BtnOKClick() {
         const QString text = edits[i]->text();
         bool ok = false;
         const int value = text.toInt(&ok);
+        // No rate, fee or band is below nothing: a negative one would turn commissions into refunds.
+        if (ok && value < 0)
+            ok = false;
         // A band is a share of the demand's own figure, at most all of it.
-        if (ok && i >= 6 && (value < 0 || value > 100))
+        if (ok && i >= 6 && value > 100)
             ok = false;
         // A bad rate keeps the value the program works with until the clerk corrects it.
         if (ok) {

@@ -245,7 +245,7 @@ bool Tbr_Form::runWithProgress(const QString& task, const QString& failureText, 
     try {
         const auto maintenance = DatabaseMaintenance::forConnection(Session::current().ADOConnection1);
         MaintenanceProgressDialog progress(this, task, maintenance->progressUnit());
-        work(*maintenance, progress.progress());
+        work(*maintenance, progress.progress(), progress.stepReport());
         progress.close();
         return true;
     } catch (const DatabaseInUseError&) {
@@ -259,8 +259,9 @@ bool Tbr_Form::runWithProgress(const QString& task, const QString& failureText, 
 void Tbr_Form::FlatButton3Click() {
     const QString target = BackupNames::backupFileName(Edit1->text());
     Edit1->setText(target);
-    if (runWithProgress(QStringLiteral("正在备份数据库，请稍候..."), QStringLiteral("备份失败!!"),
-                        [&](DatabaseMaintenance& m, const auto& progress) { m.backup(target, progress); }))
+    if (runWithProgress(
+            QStringLiteral("正在备份数据库，请稍候..."), QStringLiteral("备份失败!!"),
+            [&](DatabaseMaintenance& m, const auto& progress, const auto&) { m.backup(target, progress); }))
         MessageBoxService::inform(this, QStringLiteral("备份成功!!"));
 }
 
@@ -275,23 +276,29 @@ void Tbr_Form::FlatButton1Click() {
     const QString source = Edit2->text().trimmed();
     if (source.isEmpty())
         return;
+    QString kept;
     const bool done =
         runWithProgress(QStringLiteral("正在恢复数据库，请稍候..."), QStringLiteral("恢复失败!!!"),
-                        [&](DatabaseMaintenance& m, const auto& progress) { m.restore(source, progress); });
+                        [&](DatabaseMaintenance& m, const auto& progress, const auto& step) {
+                            m.restore(source, progress, step);
+                            kept = m.keptCopy();
+                        });
     Edit2->clear();
     if (!done)
         return;
     // The settings and the company profile are those of the restored database from now on.
     ErrorGuard::run(this, [] { LoadSystemParams(); });
-    MessageBoxService::inform(this, QStringLiteral("恢复成功!!"));
+    // The clerk learns where the data as it was before the restore is kept.
+    MessageBoxService::inform(this, QStringLiteral("恢复成功!!\n恢复前的数据已备份为：") + kept);
 }
 
 void Tbr_Form::FlatButton4Click() {
     if (!MessageBoxService::ask(this, QStringLiteral("确定要进行数据库修复及压缩吗？"),
                                 QStringLiteral("询问")))
         return;
-    if (runWithProgress(QStringLiteral("正在修复及压缩数据库，请稍候..."), QStringLiteral("操作失败!!!"),
-                        [](DatabaseMaintenance& m, const auto& progress) { m.compact(progress); }))
+    if (runWithProgress(
+            QStringLiteral("正在修复及压缩数据库，请稍候..."), QStringLiteral("操作失败!!!"),
+            [](DatabaseMaintenance& m, const auto& progress, const auto&) { m.compact(progress); }))
         MessageBoxService::inform(this, QStringLiteral("修复及压缩成功!!"));
 }
 

@@ -74,7 +74,7 @@ SchemaStep searchIndex() {
                                   "    记录ID int NOT NULL,\n"
                                   "    PRIMARY KEY (类别, 检索词, 记录ID)\n"
                                   ")")};
-    s.program = &SearchIndex::fill;
+    s.program = [](DatabaseConnection& c) { SearchIndex::fill(c); };
     return s;
 }
 

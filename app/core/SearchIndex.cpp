@@ -208,7 +208,8 @@ void SearchIndex::refresh(DatabaseConnection& connection, const RecordFamily& fa
     writer.flush();
 }
 
-void SearchIndex::fill(DatabaseConnection& connection) {
+void SearchIndex::fill(DatabaseConnection& connection,
+                       const std::function<void(qint64 done, qint64 total)>& progress) {
     // The rows go into a plain table first and into the index table in its own order at the end,
     // which every engine writes much faster than rows arriving in the order of the records.
     const QString staging = table() + QStringLiteral("_新");
@@ -220,6 +221,15 @@ void SearchIndex::fill(DatabaseConnection& connection) {
                  .arg(staging)
                  .arg(TokenLength));
     q.execute();
+    qint64 total = 0;
+    qint64 done = 0;
+    if (progress) {
+        for (const RecordFamily* f : families()) {
+            q.setSql(QStringLiteral("Select count(*) from %1").arg(f->table));
+            q.open();
+            total += q.value(0).toLongLong();
+        }
+    }
     {
         EntryWriter writer(connection, staging);
         for (const RecordFamily* family : families()) {
@@ -236,8 +246,12 @@ void SearchIndex::fill(DatabaseConnection& connection) {
                 q.setParam(QStringLiteral("From"), from);
                 q.setParam(QStringLiteral("To"), from + Slice);
                 q.open();
-                for (q.first(); !q.eof(); q.next())
+                for (q.first(); !q.eof(); q.next()) {
                     writer.add(f.searchCode, q.value(QStringLiteral("ID")).toLongLong(), recordTokens(q, f));
+                    ++done;
+                }
+                if (progress)
+                    progress(done, total);
             }
         }
         writer.flush();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DatabaseConnection;
 struct BatchChange;
 struct RecordFamily;
@@ -41,8 +43,10 @@ public:
     static void refresh(DatabaseConnection& connection, const RecordFamily& family, qint64 id,
                         const QStringList& before = {});
     // Writes the rows of every record of the four tables into the empty index (a database that
-    // had none yet). Runs in the caller's transaction.
-    static void fill(DatabaseConnection& connection);
+    // had none yet). Runs in the caller's transaction; progress, when given, hears the records done
+    // of the records in all.
+    static void fill(DatabaseConnection& connection,
+                     const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 private:
     static void remove(DatabaseConnection& connection, const RecordFamily& family, qint64 id,

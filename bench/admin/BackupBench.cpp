@@ -1,5 +1,7 @@
 // bench_backup <work-folder> [rows]: backup, restore and compaction of a House.HDB holding [rows]
-// (default 100,000) lease listings, against cp of the same file in the same run; then, when the
+// (default 100,000; 2,000 when LINTARA_BENCH_SMALL=1, for a quick run in CI) lease listings.
+// Backup against cp + sync of the same file, restore against the sqlcipher command line's
+// "PRAGMA quick_check" of the backup file plus cp of it, all in the same run; then, when the
 // PostgreSQL test server runs (LINTARA_PG_PORT and friends set), a server restore of that backup
 // and a server backup, in rows per second. Prints its figures; never fails on time.
 #include "ConnectionSettings.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +56,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString work = QDir(args[1]).absolutePath();
-    const int rows = args.size() > 2 ? args[2].toInt() : 100000;
+    const bool small = qEnvironmentVariable("LINTARA_BENCH_SMALL") == QStringLiteral("1");
+    const int rows = args.size() > 2 ? args[2].toInt() : small ? 2000 : 100000;
     QDir().mkpath(work);
     const QString db = work + QStringLiteral("/House.HDB");
     if (!QFileInfo::exists(db))
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
     FileMaintenance maintenance(connection);
     const QString copy = work + QStringLiteral("/cp.bak");
     const QString backup = work + QStringLiteral("/backup.bak");
-    const int runs = 5;
+    const int runs = small ? 1 : 5;
 
     const double cp = medianMs(
         runs, [&] { QFile::remove(copy); },
@@ -83,19 +87,47 @@ int main(int argc, char** argv) {
             run("sync", {copy});
         });
     const double backupMs = medianMs(runs, {}, [&] { maintenance.backup(backup, {}); });
-    const double restoreMs = medianMs(
-        runs, [&] {},
+
+    // The anchor of the restore: the command line checks the backup file and cp copies it.
+    const QString sqlcipher = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    const QByteArray checkScript =
+        "PRAGMA key = '" + ConnectionSettings::localFilePassword().toUtf8() + "';\nPRAGMA quick_check;\n";
+    QByteArray checkOutput;
+    const double quickCheck = sqlcipher.isEmpty() ? 0.0 : medianMs(runs, {}, [&] {
+        QProcess p;
+        p.start(sqlcipher, {backup});
+        p.write(checkScript);
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        checkOutput = p.readAllStandardOutput().trimmed();
+    });
+    const double cpBackup = medianMs(
+        runs, [&] { QFile::remove(copy); },
         [&] {
-            maintenance.restore(backup, {});
-            QFile::remove(maintenance.keptCopy());
+            run("cp", {backup, copy});
         });
+    QFile::remove(copy);
+    const double restoreMs = medianMs(
+        runs,
+        [&] {
+            if (!maintenance.keptCopy().isEmpty())
+                QFile::remove(maintenance.keptCopy());
+        },
+        [&] { maintenance.restore(backup, {}); });
+    QFile::remove(maintenance.keptCopy());
     const double compactMs = medianMs(1, {}, [&] { maintenance.compact({}); });
     std::printf("cp                %8.1f ms\n", cp);
     std::printf("cp + sync         %8.1f ms\n", cpSync);
     std::printf("backup            %8.1f ms  (%.2fx cp, %.2fx cp+sync)\n", backupMs, backupMs / cp,
                 backupMs / cpSync);
-    std::printf("restore           %8.1f ms  (%.2fx cp, %.2fx cp+sync)\n", restoreMs, restoreMs / cp,
-                restoreMs / cpSync);
+    if (sqlcipher.isEmpty()) {
+        std::printf("restore           %8.1f ms  (no sqlcipher command line for the anchor)\n", restoreMs);
+    } else {
+        const double anchor = quickCheck + cpBackup;
+        std::printf("quick_check (cli) %8.1f ms  (%s)\n", quickCheck, checkOutput.constData());
+        std::printf("quick_check + cp  %8.1f ms\n", anchor);
+        std::printf("restore           %8.1f ms  (%.2fx quick_check + cp)\n", restoreMs, restoreMs / anchor);
+    }
     std::printf("compaction        %8.1f ms\n", compactMs);
     std::fflush(stdout);
 
@@ -109,8 +141,9 @@ int main(int argc, char** argv) {
     ScratchDatabase scratch(QStringLiteral("postgresql"));
     DatabaseConnection server(QStringLiteral("server"));
     server.open(scratch.settings());
-    ServerMaintenance onServer(server);
+    ServerMaintenance onServer(server, work);
     const double serverRestore = medianMs(1, {}, [&] { onServer.restore(backup, {}); });
+    QFile::remove(onServer.keptCopy());
     const QString serverBackup = work + QStringLiteral("/server.bak");
     const double serverBackupMs = medianMs(1, {}, [&] { onServer.backup(serverBackup, {}); });
     std::printf("server restore    %8.1f ms  %lld rows, %.0f rows/s\n", serverRestore, total,

@@ -12,8 +12,11 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -76,17 +79,20 @@ bool writeCsv(const ExportTable& t, const QString& path, const TableExporter::Pr
     return true;
 }
 
-// Owns the workbook until it is closed; an abandoned one is closed and its file removed.
+// Owns the workbook until it is closed; an abandoned one is closed and its file removed. The
+// library's scratch files live beside the target, on the disk the workbook is written to, so a
+// full system temporary folder cannot cut the sheet short.
 class Workbook {
 public:
-    Workbook(const QString& path) : m_path(path) {
+    // path: the file written; target: the file the user asked for, which messages name.
+    Workbook(const QString& path, const QString& target)
+        : m_path(path), m_target(target), m_scratch(QFile::encodeName(QFileInfo(target).absolutePath())) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE; // rows go straight to disk: 100,000 rows stay small
-        const QByteArray tmp = QDir::tempPath().toUtf8();
-        options.tmpdir = const_cast<char*>(tmp.constData());
+        options.tmpdir = m_scratch.data();
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!m_book)
-            throw failure(path, QStringLiteral("无法创建工作簿"));
+            throw failure(target, QStringLiteral("无法创建工作簿"));
     }
     ~Workbook() {
         if (m_book) {
@@ -95,19 +101,41 @@ public:
         }
     }
     lxw_workbook* book() const { return m_book; }
+    // The rows of a sheet wait in a scratch file that the library writes without looking at the
+    // result: every byte of it must have reached the disk before the workbook is put together.
+    void checkScratch(lxw_worksheet* sheet) const {
+        FILE* rows = sheet->optimize_tmpfile;
+        if (rows && (std::fflush(rows) != 0 || std::ferror(rows)))
+            throw failure(m_target, QString::fromLocal8Bit(std::strerror(errno ? errno : EIO)));
+    }
     void close() {
         const lxw_error error = workbook_close(m_book);
         m_book = nullptr;
         if (error != LXW_NO_ERROR) {
             QFile::remove(m_path);
-            throw failure(m_path, QString::fromUtf8(lxw_strerror(error)));
+            throw failure(m_target, QString::fromUtf8(lxw_strerror(error)));
+        }
+        // On disk before it replaces the old file.
+        QFile written(m_path);
+        if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
+            const QString why = written.errorString();
+            QFile::remove(m_path);
+            throw failure(m_target, why);
         }
     }
 
 private:
     QString m_path;
+    QString m_target;
+    QByteArray m_scratch;
     lxw_workbook* m_book = nullptr;
 };
+
+// Every cell written is checked: a cell the library refuses is an export that failed.
+void check(lxw_error error, const QString& path) {
+    if (error != LXW_NO_ERROR)
+        throw failure(path, QString::fromUtf8(lxw_strerror(error)));
+}
 
 bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::Progress& progress) {
     // Written beside the target and renamed, so a failed or stopped export leaves the target alone.
@@ -123,12 +151,14 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
         probe.close();
         probe.remove();
     }
-    Workbook wb(part);
+    Workbook wb(part, path);
     const QByteArray sheetName =
         (t.title().isEmpty() ? QStringLiteral("Sheet1") : t.title().left(31)).toUtf8();
     lxw_worksheet* sheet = workbook_add_worksheet(wb.book(), sheetName.constData());
     if (!sheet)
         sheet = workbook_add_worksheet(wb.book(), nullptr);
+    if (!sheet)
+        throw failure(path, QStringLiteral("无法创建工作表"));
     lxw_format* head = workbook_add_format(wb.book());
     format_set_bold(head);
     lxw_format* money = workbook_add_format(wb.book());
@@ -140,8 +170,8 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
     for (int c = 0; c < columns; ++c) {
         const double width =
             t.kind(c) == ExportTable::Kind::Date ? 12 : std::max(10.0, t.caption(c).size() * 2.2 + 2);
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
-        worksheet_write_string(sheet, 0, lxw_col_t(c), t.caption(c).toUtf8().constData(), head);
+        check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr), path);
+        check(worksheet_write_string(sheet, 0, lxw_col_t(c), t.caption(c).toUtf8().constData(), head), path);
     }
     worksheet_freeze_panes(sheet, 1, 0);
     const int rows = t.rowCount();
@@ -157,8 +187,9 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
             case ExportTable::Kind::Number:
             case ExportTable::Kind::Money:
                 if (TableExporter::readNumber(text, &value)) {
-                    worksheet_write_number(sheet, xr, xc, value,
-                                           t.kind(c) == ExportTable::Kind::Money ? money : nullptr);
+                    check(worksheet_write_number(sheet, xr, xc, value,
+                                                 t.kind(c) == ExportTable::Kind::Money ? money : nullptr),
+                          path);
                     continue;
                 }
                 break;
@@ -166,7 +197,7 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
                 const QDate d = DateText::parse(text);
                 if (d.isValid()) {
                     lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-                    worksheet_write_datetime(sheet, xr, xc, &dt, date);
+                    check(worksheet_write_datetime(sheet, xr, xc, &dt, date), path);
                     continue;
                 }
                 break;
@@ -174,11 +205,12 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
             case ExportTable::Kind::Text:
                 break;
             }
-            worksheet_write_string(sheet, xr, xc, text.toUtf8().constData(), nullptr);
+            check(worksheet_write_string(sheet, xr, xc, text.toUtf8().constData(), nullptr), path);
         }
         if (!report(progress, r + 1))
             return false; // the workbook's destructor removes the part file
     }
+    wb.checkScratch(sheet);
     wb.close();
     // rename() replaces an existing target in one step.
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {

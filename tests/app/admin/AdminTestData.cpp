@@ -110,4 +110,14 @@ void makeOlderBackup(const QString& path) {
     exec(c, QStringLiteral("UPDATE S_参数表 SET 参数值 = '1' WHERE 编码 = 'SchemaVersion'"));
 }
 
+void makeUpgradeFail(const QString& path) {
+    ConnectionSettings s;
+    s.engine = SqlEngine::SqlCipher;
+    s.filePath = path;
+    s.key = DatabaseMaintenance::backupKey();
+    DatabaseConnection c(QStringLiteral("failing_backup"));
+    c.open(s);
+    exec(c, QStringLiteral("CREATE TABLE S_检索表_新 (x INTEGER)"));
+}
+
 } // namespace AdminTestData

@@ -20,6 +20,8 @@ void exec(DatabaseConnection& connection, const QString& sql);
 QByteArray fileBytes(const QString& path);
 // Turns a backup file into one of schema version 1: no search index, no change log.
 void makeOlderBackup(const QString& path);
+// Makes the schema upgrade of an older backup fail: a table stands where the search index is built.
+void makeUpgradeFail(const QString& path);
 // The names in a folder (hidden ones included), sorted.
 QStringList folderEntries(const QString& folder);
 

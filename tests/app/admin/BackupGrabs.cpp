@@ -2,6 +2,7 @@
 // Each page on its own, and the progress dialog over the window halfway through a backup.
 #include "DatabaseMaintenance.h"
 #include "MaintenanceProgressDialog.h"
+#include "MessageBoxService.h"
 #include "ShellTestDb.h"
 #include "Tbr_Form.h"
 
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -30,21 +32,47 @@ int main(int argc, char** argv) {
         form.grab().save(out + u'/' + names.at(i) + QStringLiteral(".png"));
     }
 
-    // The progress dialog over the window, as the clerk sees them together.
+    // The progress dialog over the window, as the clerk sees them together: a backup halfway, and
+    // a restore rebuilding the search index of an older backup.
+    auto overWindow = [&](MaintenanceProgressDialog& progress, const QString& name) {
+        progress.show();
+        app.processEvents();
+        QImage screen(form.size() + QSize(40, 40), QImage::Format_RGB32);
+        screen.fill(QColor(0x3a, 0x6e, 0xa5));
+        QPainter painter(&screen);
+        painter.drawPixmap(20, 20, form.grab());
+        const QPixmap dialog = progress.grab();
+        painter.drawPixmap((screen.width() - dialog.width()) / 2, (screen.height() - dialog.height()) / 2,
+                           dialog);
+        painter.end();
+        screen.save(out + u'/' + name + QStringLiteral(".png"));
+        progress.hide();
+    };
     form.PageControl1->setCurrentIndex(0);
-    MaintenanceProgressDialog progress(&form, QStringLiteral("正在备份数据库，请稍候..."),
-                                       DatabaseMaintenance::Unit::Bytes);
-    progress.show();
-    progress.report(23 * 1024 * 1024, 55 * 1024 * 1024);
-    app.processEvents();
-    QImage screen(form.size() + QSize(40, 40), QImage::Format_RGB32);
-    screen.fill(QColor(0x3a, 0x6e, 0xa5));
-    QPainter painter(&screen);
-    painter.drawPixmap(20, 20, form.grab());
-    const QPixmap dialog = progress.grab();
-    painter.drawPixmap((screen.width() - dialog.width()) / 2, (screen.height() - dialog.height()) / 2,
-                       dialog);
-    painter.end();
-    screen.save(out + QStringLiteral("/backup-progress.png"));
+    {
+        MaintenanceProgressDialog progress(&form, QStringLiteral("正在备份数据库，请稍候..."),
+                                           DatabaseMaintenance::Unit::Bytes);
+        progress.report(23 * 1024 * 1024, 55 * 1024 * 1024);
+        overWindow(progress, QStringLiteral("backup-progress"));
+    }
+    form.PageControl1->setCurrentIndex(1);
+    {
+        MaintenanceProgressDialog progress(&form, QStringLiteral("正在恢复数据库，请稍候..."),
+                                           DatabaseMaintenance::Unit::Bytes);
+        progress.startStep(QStringLiteral("正在升级数据库结构，重建检索索引..."),
+                           DatabaseMaintenance::Unit::Records);
+        progress.report(41800, 100000);
+        overWindow(progress, QStringLiteral("restore-progress"));
+    }
+
+    // The success of a restore as the clerk reads it, naming the copy of the data it replaced.
+    QTimer::singleShot(300, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->grab().save(out + QStringLiteral("/restore-done.png"));
+            box->close();
+        }
+    });
+    MessageBoxService::inform(&form, QStringLiteral("恢复成功!!\n恢复前的数据已备份为：") + home.path() +
+                                         QStringLiteral("/data/恢复前备份-20261213-104512.bak"));
     return 0;
 }

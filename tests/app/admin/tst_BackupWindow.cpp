@@ -188,6 +188,26 @@ private slots:
         QVERIFY(connection().isOpen());
     }
 
+    // A home folder with a dot in its name: the proposed backup lands where it is proposed.
+    void defaultBackupUnderADottedHome() {
+        GuiTestScope scope;
+        const QString home = m_home.filePath(QStringLiteral("zhang.san"));
+        QDir().mkpath(home);
+        qputenv("HOME", QFile::encodeName(home));
+        const QString expected = home + QStringLiteral("/data/backup") +
+                                 QDate::currentDate().toString(QStringLiteral("yyMM")) +
+                                 QStringLiteral(".bak");
+        QString edit1;
+        withWindow([&](Tbr_Form* f) {
+            QTest::mouseClick(f->FlatButton3, Qt::LeftButton);
+            edit1 = f->Edit1->text();
+        });
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        QCOMPARE(edit1, expected);
+        expectLast(QStringLiteral("备份成功!!"), MsgIcon::Information);
+        DatabaseMaintenance::checkBackupFile(expected);
+    }
+
     void fileDialogs() {
         GuiTestScope scope;
         const QString existing = backupWithRows(3);
@@ -283,14 +303,28 @@ private slots:
             QTest::mouseClick(f->FlatButton1, Qt::LeftButton);
             edit2 = f->Edit2->text();
         });
-        expectOnly(shown);
+        if (restored) {
+            // The success names the copy of the database as it was before the restore.
+            QVERIFY(MessageBoxService::last().text.startsWith(QStringLiteral("恢复成功!!\n")));
+            const QStringList lines = MessageBoxService::last().text.split(u'\n');
+            QCOMPARE(lines.size(), 2);
+            const QString kept = lines[1].section(QStringLiteral("："), 1);
+            QCOMPARE(QFileInfo(kept).absolutePath(), QFileInfo(dbPath()).absolutePath());
+            QCOMPARE(fileBytes(kept), before);
+            QStringList texts = shown;
+            texts.last() = MessageBoxService::last().text;
+            expectOnly(texts);
+        } else {
+            expectOnly(shown);
+        }
         if (shown.size() > 1)
             QCOMPARE(MessageBoxService::shown().first().caption, QStringLiteral("询问"));
         QVERIFY(connection().isOpen());
         if (restored) {
             QCOMPARE(count(connection(), QStringLiteral("H_出租表")), qint64(25));
             QCOMPARE(Session::current().AppGlobals.CompanyName, QStringLiteral("备份时的公司"));
-            expectLast(QStringLiteral("恢复成功!!"), MsgIcon::Information);
+            QCOMPARE(MessageBoxService::last().caption, QStringLiteral("提示"));
+            QCOMPARE(MessageBoxService::last().icon, MsgIcon::Information);
         } else {
             QCOMPARE(fileBytes(dbPath()), before);
             QCOMPARE(count(connection(), QStringLiteral("H_出租表")), qint64(0));

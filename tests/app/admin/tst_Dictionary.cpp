@@ -224,6 +224,87 @@ private slots:
                  deleted ? QStringLiteral("朝向") : QStringLiteral("区域|朝向"));
     }
 
+    // A type and value that are already in the dictionary are refused, as new row and as change
+    // alike; the same value under another type, and a row saved unchanged, are not duplicates.
+    void duplicatesRefused_data() {
+        QTest::addColumn<bool>("change"); // 修改 the second row, else 新增
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("new duplicate") << false << "区域"
+                                       << "西湖区" << true;
+        QTest::newRow("changed into a duplicate") << true << "区域"
+                                                  << "西湖区" << true;
+        QTest::newRow("same value, other type") << false << "产别"
+                                                << "西湖区" << false;
+        QTest::newRow("saved unchanged") << true << "区域"
+                                         << "上城区" << false;
+    }
+    void duplicatesRefused() {
+        QFETCH_GLOBAL(QString, engine);
+        QFETCH(bool, change);
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(bool, refused);
+        AdminTestBed bed(engine);
+        GuiTestScope scope;
+        bed.exec(QStringLiteral("delete from S_字典"));
+        bed.exec(QStringLiteral("insert into S_字典 (TypeName,Value) values ('区域','西湖区')"));
+        bed.exec(QStringLiteral("insert into S_字典 (TypeName,Value) values ('区域','上城区')"));
+        withDictWindow([&](TFrm_dict* form) {
+            form->dxDBGrid1->focusFirst(); // 区域/上城区
+            ModalSeam::drive([&](QWidget* w) {
+                TFrm_addDict* d = dialogOf(w);
+                setText(d->CbType, type);
+                setText(d->EdtValue, value);
+                QTest::mouseClick(d->Btnadd, Qt::LeftButton);
+                QCOMPARE(d->isVisible(), refused);
+                if (refused)
+                    QTest::mouseClick(d->Btncancel, Qt::LeftButton);
+            });
+            QTest::mouseClick(change ? form->TbModfiy : form->TbNew, Qt::LeftButton);
+            // Both rows can still be changed and deleted.
+            ModalSeam::drive([&](QWidget* w) {
+                setText(dialogOf(w)->EdtValue, QStringLiteral("拱墅区"));
+                QTest::mouseClick(dialogOf(w)->Btnadd, Qt::LeftButton);
+                QVERIFY(!dialogOf(w)->isVisible());
+            });
+            form->dxDBGrid1->focusFirst();
+            QTest::mouseClick(form->TbModfiy, Qt::LeftButton);
+            MessageBoxService::queueAnswer(MsgAnswer::Yes);
+            form->dxDBGrid1->focusLast();
+            QTest::mouseClick(form->TbDelete, Qt::LeftButton);
+        });
+        const QStringList shown = AdminTestBed::shownTexts();
+        QCOMPARE(shown.size(), refused ? 2 : 1);
+        if (refused)
+            QCOMPARE(shown.first(), QStringLiteral("该类型中已有此值!!!"));
+        QVERIFY(shown.last().startsWith(QStringLiteral("你确定要从数据库中删除")));
+        QCOMPARE(bed.count(QStringLiteral("select count(*) from S_字典")), change || refused ? 1 : 2);
+    }
+
+    // Changing a value keeps the old one in the change log.
+    void renameKeepsTheOldValueInTheLog() {
+        QFETCH_GLOBAL(QString, engine);
+        AdminTestBed bed(engine);
+        GuiTestScope scope;
+        bed.exec(QStringLiteral("delete from S_字典"));
+        bed.exec(QStringLiteral("delete from S_操作日志"));
+        bed.exec(QStringLiteral("insert into S_字典 (TypeName,Value) values ('区域','西湖区')"));
+        withDictWindow([&](TFrm_dict* form) {
+            ModalSeam::drive([&](QWidget* w) {
+                setText(dialogOf(w)->EdtValue, QStringLiteral("滨江区"));
+                QTest::mouseClick(dialogOf(w)->Btnadd, Qt::LeftButton);
+            });
+            QTest::mouseClick(form->TbModfiy, Qt::LeftButton);
+        });
+        const QString logged = bed.column(QStringLiteral("select 记录号 from S_操作日志")) + u'|' +
+                               bed.column(QStringLiteral("select 变更内容 from S_操作日志"));
+        QVERIFY2(logged.contains(QStringLiteral("西湖区")), qPrintable(logged));
+        QVERIFY2(logged.contains(QStringLiteral("滨江区")), qPrintable(logged));
+        QCOMPARE(bed.column(QStringLiteral("select 操作 from S_操作日志")), QStringLiteral("修改"));
+    }
+
     // 刷新 reads what other workstations saved meanwhile.
     void refreshRereads() {
         QFETCH_GLOBAL(QString, engine);

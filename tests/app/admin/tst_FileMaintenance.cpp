@@ -134,8 +134,12 @@ private slots:
                                                     << "/srv/data/a.bak";
         QTest::newRow("cut at the first dot") << "/srv/data/a.tar.gz"
                                               << "/srv/data/a.bak";
-        QTest::newRow("dotted folder cut there") << "/srv/da.ta/backup"
-                                                 << "/srv/da.bak";
+        QTest::newRow("dotted folder kept") << "/srv/da.ta/backup"
+                                            << "/srv/da.ta/backup.bak";
+        QTest::newRow("dotted home folder") << "/home/zhang.san/data/backup2612"
+                                            << "/home/zhang.san/data/backup2612.bak";
+        QTest::newRow("dotted folder and name") << "/home/zhang.san/a.tar.gz"
+                                                << "/home/zhang.san/a.bak";
         QTest::newRow("bare name") << "backup"
                                    << "backup.bak";
         QTest::newRow("empty") << ""
@@ -151,6 +155,13 @@ private slots:
         QCOMPARE(BackupNames::defaultName(QDate(2026, 3, 5)), QDir::homePath() + "/data/backup2603");
         QCOMPARE(BackupNames::defaultName(QDate(2009, 12, 31)), QDir::homePath() + "/data/backup0912");
         QCOMPARE(BackupNames::scratchFile("/srv/agency/Data/House.HDB"), QString("/srv/agency/Data/New.HDB"));
+        // A database that is itself called New.HDB is never its own scratch file.
+        for (const QString& db : {QStringLiteral("/srv/Data/New.HDB"), QStringLiteral("/srv/Data/new.hdb")}) {
+            QVERIFY(QFileInfo(BackupNames::scratchFile(db))
+                        .fileName()
+                        .compare(QFileInfo(db).fileName(), Qt::CaseInsensitive) != 0);
+            QCOMPARE(QFileInfo(BackupNames::scratchFile(db)).absolutePath(), QStringLiteral("/srv/Data"));
+        }
         QCOMPARE(BackupNames::datedCopy("/srv/Data/House.HDB", QDateTime(QDate(2026, 12, 1), QTime(9, 5, 7))),
                  QString("/srv/Data/House-20261201-090507.HDB"));
         QVERIFY(BackupNames::isNetworkPath("//server/share/House.HDB"));
@@ -395,6 +406,114 @@ private slots:
         QVERIFY(connection.isOpen());
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(folderEntries(dir.path()), QStringList({"House.HDB"}));
+    }
+
+    // The snapshot is taken under the read lock; writing the backup file (a slow stick) is not:
+    // by the end of the copy another workstation saves at once, without waiting.
+    void backupLetsWritersOnWhileItWrites() {
+        Db db;
+        insertLeases(db.connection, 2000);
+        const QString target = db.dir.filePath(QStringLiteral("stick.bak"));
+        SqlCipherFile other(db.settings.filePath, kKey, SqlCipherFile::Mode::ReadWrite, 0);
+        QStringList refused;
+        int saved = 0;
+        FileMaintenance(db.connection).backup(target, [&](qint64 done, qint64 total) {
+            if (done != total)
+                return;
+            try {
+                other.exec(QStringLiteral("INSERT INTO S_字典 (TypeName, Value) VALUES ('区域', '写入%1')")
+                               .arg(saved));
+                ++saved;
+            } catch (const DbError& e) {
+                refused << QString::fromUtf8(e.what());
+            }
+        });
+        QCOMPARE(refused, QStringList());
+        QVERIFY(saved > 0);
+        other.close();
+        DatabaseMaintenance::checkBackupFile(target);
+        SqlCipherFile copy(target, kKey, SqlCipherFile::Mode::ReadOnly);
+        QCOMPARE(
+            copy.value(QStringLiteral("SELECT count(*) FROM S_字典 WHERE Value LIKE '写入%'")).toLongLong(),
+            qint64(0));
+        QCOMPARE(copy.value(QStringLiteral("SELECT count(*) FROM H_出租表")).toLongLong(), qint64(2000));
+        QCOMPARE(folderEntries(db.dir.path()), QStringList({"House.HDB", "stick.bak"}));
+        checkOpen(db.connection);
+    }
+
+    // A restore whose schema upgrade fails leaves the database as it was: the restored copy is
+    // upgraded before it replaces anything.
+    void restoreWhoseUpgradeFailsChangesNothing() {
+        Db db;
+        insertLeases(db.connection, 30);
+        QTemporaryDir files;
+        const QString older = backupWith(files.path(), 20);
+        makeOlderBackup(older);
+        makeUpgradeFail(older);
+        const QByteArray before = fileBytes(db.settings.filePath);
+        const QStringList folderBefore = folderEntries(db.folder());
+        FileMaintenance maintenance(db.connection);
+        QVERIFY_THROWS_EXCEPTION(DbError, maintenance.restore(older, {}));
+        QCOMPARE(fileBytes(db.settings.filePath), before);
+        QCOMPARE(folderEntries(db.folder()), folderBefore);
+        QVERIFY(maintenance.keptCopy().isEmpty());
+        checkOpen(db.connection);
+        QCOMPARE(count(db.connection, QStringLiteral("H_出租表")), qint64(30));
+    }
+
+    // Every step of a restore says what it does and how far it is, the rebuild of the search
+    // index of an older backup included.
+    void restoreReportsEveryStep() {
+        Db db;
+        QTemporaryDir files;
+        const QString older = backupWith(files.path(), 120);
+        makeOlderBackup(older);
+        QStringList steps;
+        QList<DatabaseMaintenance::Unit> units;
+        QList<QList<QPair<qint64, qint64>>> reports;
+        FileMaintenance(db.connection)
+            .restore(
+                older,
+                [&](qint64 done, qint64 total) {
+                    QVERIFY(!reports.isEmpty());
+                    QVERIFY(done <= total || total <= 0);
+                    reports.last().append({done, total});
+                },
+                [&](const QString& what, DatabaseMaintenance::Unit unit) {
+                    steps << what;
+                    units << unit;
+                    reports.append(QList<QPair<qint64, qint64>>());
+                });
+        checkOpen(db.connection);
+        QVERIFY2(steps.size() >= 3, qPrintable(steps.join(u'|')));
+        for (int i = 0; i < steps.size(); ++i) {
+            QVERIFY2(!steps[i].isEmpty(), qPrintable(steps.join(u'|')));
+            QVERIFY2(!reports[i].isEmpty(), qPrintable(steps[i]));
+        }
+        // The search index step counts the restored records.
+        const qsizetype index = units.indexOf(DatabaseMaintenance::Unit::Records);
+        QVERIFY2(index >= 0, qPrintable(steps.join(u'|')));
+        QCOMPARE(reports[index].last(), (QPair<qint64, qint64>(120, 120)));
+        QVERIFY(count(db.connection, QStringLiteral("S_检索表")) > 0);
+    }
+
+    // A database file that is itself called New.HDB is compacted like any other.
+    void compactionOfNewHdb() {
+        QTemporaryDir dir;
+        ConnectionSettings s;
+        s.engine = SqlEngine::SqlCipher;
+        s.key = kKey;
+        s.filePath = dir.filePath(QStringLiteral("New.HDB"));
+        HouseDbMaker::make(s.filePath, kKey);
+        DatabaseConnection connection(QStringLiteral("ADOConnection1"));
+        connection.open(s);
+        insertLeases(connection, 300);
+        exec(connection, QStringLiteral("DELETE FROM H_出租表 WHERE ID > 200"));
+        const QStringList rows = dump(connection);
+        FileMaintenance(connection).compact({});
+        checkOpen(connection);
+        QCOMPARE(dump(connection), rows);
+        QCOMPARE(folderEntries(dir.path()), QStringList({"New.HDB"}));
     }
 
     void fullDisk_data() {

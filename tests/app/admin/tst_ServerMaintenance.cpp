@@ -11,6 +11,7 @@
 #include "SqlCipherFile.h"
 #include "TestSupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,8 +43,12 @@ class TestServerMaintenance : public QObject {
         DatabaseConnection connection;
     };
 
+    QTemporaryDir m_home;
+
 private slots:
     void initTestCase() {
+        // A restore keeps a backup of what it replaces in the default backup folder.
+        qputenv("HOME", QFile::encodeName(m_home.path()));
         if (!TestSupport::pgAvailable())
             QSKIP("the PostgreSQL test server is not running");
     }
@@ -138,6 +143,64 @@ private slots:
             server.connection,
             QStringLiteral("INSERT INTO S_操作日志 (操作时间, 操作) VALUES ('2026-01-02 08:00:00', '新增')"));
         QCOMPARE(count(server.connection, QStringLiteral("S_操作日志")), qint64(1));
+    }
+
+    // Before the rows of the backup replace anything, what the server holds is written into a
+    // backup file of its own, which the restore names.
+    void restoreKeepsABackupFirst() {
+        Db server(QStringLiteral("postgresql"));
+        insertLeases(server.connection, 40);
+        const QStringList before = dump(server.connection);
+        Db local(QStringLiteral("sqlcipher"), QStringLiteral("local"));
+        insertLeases(local.connection, 15, 500);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("House.bak"));
+        FileMaintenance(local.connection).backup(file, {});
+        const QStringList restored = dump(local.connection);
+
+        QTemporaryDir keep;
+        ServerMaintenance maintenance(server.connection, keep.path());
+        maintenance.restore(file, {});
+        QCOMPARE(dump(server.connection), restored);
+        const QString kept = maintenance.keptCopy();
+        QCOMPARE(QFileInfo(kept).absolutePath(), keep.path());
+        QVERIFY(kept.endsWith(QStringLiteral(".bak")));
+        DatabaseMaintenance::checkBackupFile(kept);
+        DatabaseConnection keptConnection(QStringLiteral("kept"));
+        ConnectionSettings s;
+        s.engine = SqlEngine::SqlCipher;
+        s.filePath = kept;
+        s.key = DatabaseMaintenance::backupKey();
+        keptConnection.open(s);
+        QCOMPARE(dump(keptConnection), before);
+    }
+
+    // A backup whose schema cannot be brought up to date is refused before the server changes.
+    void restoreWhoseUpgradeFailsChangesNothing() {
+        Db server(QStringLiteral("postgresql"));
+        insertLeases(server.connection, 25);
+        const QStringList before = dump(server.connection);
+        Db local(QStringLiteral("sqlcipher"), QStringLiteral("local"));
+        insertLeases(local.connection, 10);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("House.bak"));
+        FileMaintenance(local.connection).backup(file, {});
+        makeOlderBackup(file);
+        {
+            ConnectionSettings s;
+            s.engine = SqlEngine::SqlCipher;
+            s.filePath = file;
+            s.key = DatabaseMaintenance::backupKey();
+            DatabaseConnection c(QStringLiteral("odd_version"));
+            c.open(s);
+            exec(c, QStringLiteral("UPDATE S_参数表 SET 参数值 = '第一版' WHERE 编码 = 'SchemaVersion'"));
+        }
+        QTemporaryDir keep;
+        ServerMaintenance maintenance(server.connection, keep.path());
+        QVERIFY_THROWS_EXCEPTION(DbError, maintenance.restore(file, {}));
+        QVERIFY(!server.connection.inTransaction());
+        QCOMPARE(dump(server.connection), before);
+        QVERIFY(maintenance.keptCopy().isEmpty());
     }
 
     // A row the server refuses halfway through: nothing of the restore stays.

@@ -93,6 +93,13 @@ private slots:
         QTest::newRow("SQL in a rate is a bad rate")
             << 1 << -1 << sql << "" << true << 1 << "Preview"
             << QStringList{"求租求购佣金比例填写出错!!!", saved} << seeded << QList<int>{2, 50, 7, 1, 3, 1};
+        QStringList negative = keep;
+        negative[1] = QStringLiteral("-5");
+        negative[5] = QStringLiteral("-1");
+        QTest::newRow("negative rates are bad rates")
+            << 1 << -1 << negative << "" << true << 1 << "Preview"
+            << QStringList{"出租佣金比例填写出错!!!", "代办产权费填写出错!!!", saved} << seeded
+            << QList<int>{2, 7, 10, 1, 3, 7};
         QStringList typedMissing = keep;
         typedMissing[4] = QStringLiteral("9");
         QTest::newRow("a missing key: empty edit, no row made")

@@ -13,11 +13,62 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QProcess>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStorageInfo>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A folder on a tiny file system of its own (tmpfs), mounted for one test and nearly filled.
+class SmallDisk {
+public:
+    explicit SmallDisk(int kilobytes) {
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       QStringLiteral("size=%1k").arg(kilobytes),
+                                       QStringLiteral("lintara-test"), m_dir.path()}) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    void leaveFree(int kilobytes) {
+        QFile filler(m_dir.filePath(QStringLiteral("filler")));
+        filler.open(QIODevice::WriteOnly);
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+            if (QStorageInfo(m_dir.path()).bytesAvailable() <= qint64(kilobytes) * 1024)
+                break;
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+// Rows enough to overflow the small disk.
+std::unique_ptr<QStandardItemModel> bigModel(int rows) {
+    auto model = std::make_unique<QStandardItemModel>(rows, 3);
+    for (int c = 0; c < 3; ++c)
+        model->setHeaderData(c, Qt::Horizontal, QStringLiteral("列%1").arg(c));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 3; ++c)
+            model->setItem(
+                r, c,
+                new QStandardItem(QStringLiteral("文三路%1号-%2-%3").arg(r).arg(c).arg(r * 7919 % 10007)));
+    return model;
+}
+
+} // namespace
 
 // Export of what a view shows: the shown columns in their order, the rows in the view's order,
 // the shown texts; kinds kept as a spreadsheet keeps them; failures reported, targets kept whole.
@@ -174,6 +225,59 @@ private slots:
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old." + format});
+    }
+
+    // A full disk anywhere never leaves a cut sheet under the target's name: the workbook's scraps
+    // are written beside the target (not in the system's temporary folder), every write is
+    // checked, and the old file stays when the target's own disk is full.
+    void fullDisk_data() {
+        QTest::addColumn<bool>("targetOnFullDisk");
+        QTest::newRow("temporary folder full") << false;
+        QTest::newRow("target's disk full") << true;
+    }
+    void fullDisk() {
+        QFETCH(bool, targetOnFullDisk);
+        SmallDisk disk(1024);
+        if (!disk.mounted())
+            QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
+        QTemporaryDir elsewhere;
+        const QString folder = targetOnFullDisk ? disk.path() : elsewhere.path();
+        const QString target = folder + QStringLiteral("/房源.xlsx");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        disk.leaveFree(48);
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const int rows = 20000;
+        const auto model = bigModel(rows);
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        bool written = false;
+        QString error;
+        try {
+            written = TableExporter::write(ExportTable::fromModel(model.get(), {0, 1, 2}), target,
+                                           TableExporter::Format::Xlsx);
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        qputenv("TMPDIR", tmpdir);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+        if (targetOnFullDisk) {
+            QVERIFY2(error.contains(target), qPrintable(error));
+            QFile kept(target);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("old"));
+        } else {
+            QVERIFY2(written, qPrintable(error));
+            const QList<QStringList> texts = ExportReadBack::xlsxTexts(target);
+            QCOMPARE(texts.size(), rows + 1);
+            QCOMPARE(texts.last(),
+                     (QStringList{QStringLiteral("文三路19999号-0-%1").arg(19999 * 7919 % 10007),
+                                  QStringLiteral("文三路19999号-1-%1").arg(19999 * 7919 % 10007),
+                                  QStringLiteral("文三路19999号-2-%1").arg(19999 * 7919 % 10007)}));
+        }
     }
 
     void commandAsksAndTells() {
