@@ -74,8 +74,8 @@ void TFrm_addDict::BtnaddClick() {
     }
     try {
         m_ds->applyBatch();
-    } catch (const std::exception&) {
-        MessageBoxService::refuse(this, QStringLiteral("保存失败!!!"));
+    } catch (const std::exception& e) {
+        ErrorGuard::refuse(this, QStringLiteral("保存失败!!!"), e);
         return;
     }
     accept();

@@ -475,8 +475,8 @@ void RecordDetailWindow::TbSaveClick() {
         m_data->applyBatch();
         enterBrowseMode();
         ApplyRecordState();
-    } catch (const std::exception&) {
-        MessageBoxService::refuse(this, QStringLiteral("保存失败!!!"));
+    } catch (const std::exception& e) {
+        ErrorGuard::refuse(this, QStringLiteral("保存失败!!!"), e);
     }
 }
 
@@ -485,8 +485,8 @@ void RecordDetailWindow::TbCancelClick() {
         m_data->cancelBatch();
         enterBrowseMode();
         ApplyRecordState();
-    } catch (const std::exception&) {
-        MessageBoxService::refuse(this, QStringLiteral("取消失败!!!"));
+    } catch (const std::exception& e) {
+        ErrorGuard::refuse(this, QStringLiteral("取消失败!!!"), e);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "DateText.h"
 #include "ErrorGuard.h"
+#include "ErrorLog.h"
 #include "LoginRules.h"
 #include "MessageBoxService.h"
 #include "PasswordHash.h"
@@ -216,6 +217,7 @@ void TLoginWin::BtOKClick() {
             user.UserPassword = StoreUserPassword(user.UserId, password);
     }
     CurrentUser = user;
+    ErrorLog::setUserCode(user.UserCode);
     // Loaded before the window hides: should it fail, the error box shows over a login window
     // that is still there to try again.
     LoadSystemParams();

@@ -93,7 +93,11 @@ QSqlQuery& BatchWriter::run(const QString& sql, const QVariantList& binds, int e
     if (!query.exec())
         throw DbError::fromSqlError(query.lastError(), sql);
     if (expectAffected >= 0 && query.numRowsAffected() != expectAffected)
-        throw DbError(conflictMessage());
+        throw DbError(conflictMessage(), FailureKind::Conflict,
+                      QStringLiteral("%1 rows changed, %2 expected: %3")
+                          .arg(query.numRowsAffected())
+                          .arg(expectAffected)
+                          .arg(sql));
     return query;
 }
 

@@ -1,9 +1,11 @@
-// The database file in a nearly full folder: a save fails with its usual message, every change
-// stays pending, and the file is left exactly as it was; once there is room again the same
-// pending change saves.
+// The database file in a nearly full folder: a save fails with its usual message and the full
+// disk as the reason, every change stays pending, and the file is left exactly as it was; once there is room
+// again the same pending change saves.
 #include "BatchDataSet.h"
 #include "DatabaseConnection.h"
 #include "DbEdit.h"
+#include "ErrorLogScope.h"
+#include "FailureReason.h"
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
@@ -76,6 +78,7 @@ private slots:
         fill(small + QStringLiteral("/filler"));
 
         GuiTestScope scope;
+        ErrorLogScope log; // in the home folder, which has room
         bool ran = false;
         ModalSeam::drive([&](QWidget* w) {
             auto* list = qobject_cast<Tfrm_HouseLease*>(w);
@@ -89,7 +92,10 @@ private slots:
                 address->selectAll();
                 address->insert(QStringLiteral("满盘时改的地址") + QString(80, QChar(u'长')));
                 QTest::keyClick(address, Qt::Key_F5);
-                QCOMPARE(MessageBoxService::last().text, QStringLiteral("保存失败!!!"));
+                QCOMPARE(MessageBoxService::last().text,
+                         QStringLiteral("保存失败!!!\n") + FailureReason::text(FailureKind::DiskFull));
+                QVERIFY2(log.text().contains(QStringLiteral("database or disk is full")),
+                         qPrintable(log.text()));
                 QVERIFY(d->TbSave->isEnabled());
                 QVERIFY(list->QryData->hasPendingChanges());
                 QCOMPARE(hashOf(file), before);
