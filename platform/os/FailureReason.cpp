@@ -10,7 +10,7 @@
 QString FailureReason::text(FailureKind kind) {
     switch (kind) {
     case FailureKind::Conflict:
-        return QStringLiteral("该记录已被其他工作站修改或删除，请取消后刷新再改。");
+        return QStringLiteral("该记录已被其他用户修改或删除,请刷新后重试!");
     case FailureKind::DiskFull:
         return QStringLiteral("磁盘空间已满，请清理磁盘后再试。");
     case FailureKind::ServerUnreachable:

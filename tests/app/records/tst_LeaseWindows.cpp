@@ -400,6 +400,7 @@ private slots:
             list->TbDelete->click();
             QCOMPARE(MessageBoxService::shown().size(), 2); // the question, then the error box
             QCOMPARE(MessageBoxService::last().icon, MsgIcon::Critical);
+            QCOMPARE(MessageBoxService::last().text, BatchWriter::conflictMessage()); // said once
             other.close();
         });
         QCOMPARE(bed.leaseCount(), 1);
