@@ -158,8 +158,8 @@ void TFrm_ComPany::BtnSaveClick() {
     q.setParam(QStringLiteral("Email"), EdtEmail->text());
     try {
         q.execute();
-    } catch (const std::exception&) {
-        MessageBoxService::refuse(this, QStringLiteral("保存失败!!!"));
+    } catch (const std::exception& e) {
+        ErrorGuard::refuse(this, QStringLiteral("保存失败!!!"), e);
         return;
     }
     m_code = code;

@@ -78,8 +78,8 @@ void TFrm_addDict::BtnaddClick() {
     } catch (const DictionaryEntries::Duplicate&) {
         MessageBoxService::refuse(this, DictionaryEntries::duplicateMessage());
         return;
-    } catch (const std::exception&) {
-        MessageBoxService::refuse(this, QStringLiteral("保存失败!!!"));
+    } catch (const std::exception& e) {
+        ErrorGuard::refuse(this, QStringLiteral("保存失败!!!"), e);
         return;
     }
     accept();

@@ -214,7 +214,8 @@ void TSysConfigFrm::BtnOKClick() {
         if (ok) {
             try {
                 SetParam(QString::fromLatin1(rate.key), text);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                ErrorGuard::log(this, QString::fromUtf8(rate.error), e);
                 ok = false;
             }
         }

@@ -250,8 +250,8 @@ bool Tbr_Form::runWithProgress(const QString& task, const QString& failureText, 
         return true;
     } catch (const DatabaseInUseError&) {
         MessageBoxService::refuse(this, kInUse);
-    } catch (const std::exception&) {
-        MessageBoxService::refuse(this, failureText);
+    } catch (const std::exception& e) {
+        ErrorGuard::refuse(this, failureText, e);
     }
     return false;
 }

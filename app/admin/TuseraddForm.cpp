@@ -191,11 +191,11 @@ void TuseraddForm::Button1Click() {
     }
     try {
         m_ds->applyBatch();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The row stays pending as the clerk typed it, to correct or cancel.
         if (passwordChanged)
             m_ds->setValue(kPassword, typed);
-        MessageBoxService::refuse(this, QStringLiteral("保存失败!!!"));
+        ErrorGuard::refuse(this, QStringLiteral("保存失败!!!"), e);
         return;
     }
     if (passwordChanged && !isNew && userId == Session::current().CurrentUser.UserId)

@@ -1,5 +1,6 @@
 #include "UserLogin.h"
 
+#include "ErrorLog.h"
 #include "LoginRules.h"
 #include "PasswordHash.h"
 #include "Session.h"
@@ -49,5 +50,6 @@ UserLogin::Result UserLogin::check(Session& session, const QString& code, const 
 
 void UserLogin::logIn(Session& session, const TUser& user) {
     session.CurrentUser = user;
+    ErrorLog::setUserCode(user.UserCode);
     LoadSystemParams();
 }

@@ -482,12 +482,12 @@ void RecordDetailWindow::TbSaveClick() {
             m_data->clearValue(m_family.billColumn);
         m_data->applyBatch();
         ShowMode();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Everything typed stays pending; the row stays in edit for another try.
         if (m_data->currentRow() >= 0 && m_data->state() == BatchDataSet::State::Browse)
             m_data->edit();
         ShowMode();
-        MessageBoxService::refuse(this, QStringLiteral("保存失败!!!"));
+        ErrorGuard::refuse(this, QStringLiteral("保存失败!!!"), e);
     }
 }
 
@@ -504,8 +504,8 @@ void RecordDetailWindow::TbCancelClick() {
     try {
         m_data->cancelBatch();
         ShowMode();
-    } catch (const std::exception&) {
-        MessageBoxService::refuse(this, QStringLiteral("取消失败!!!"));
+    } catch (const std::exception& e) {
+        ErrorGuard::refuse(this, QStringLiteral("取消失败!!!"), e);
     }
 }
 

@@ -49,7 +49,8 @@ void TUserDM::DataModuleCreate() {
     try {
         BuildConnectionString();
         openConnection();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ErrorGuard::log(nullptr, QStringLiteral("连接数据库失败"), e);
         recover();
     }
 }
@@ -81,7 +82,8 @@ void TUserDM::recover() {
     try {
         BuildConnectionString();
         openConnection();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ErrorGuard::log(nullptr, QStringLiteral("连接数据库失败"), e);
         ProgramEnd::request();
     }
 }

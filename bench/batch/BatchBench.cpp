@@ -6,6 +6,7 @@
 // The measuring runs in a child process of its own, so its peak memory holds nothing of the filling.
 
 #include "BatchDataSet.h"
+#include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
@@ -213,7 +214,7 @@ int main(int argc, char** argv) {
         if (args.value(1) == QLatin1String("--measure"))
             return measure(args.value(2));
 
-        const int rows = args.size() > 1 ? args.value(1).toInt() : 100000;
+        const int rows = args.size() > 1 ? args.value(1).toInt() : BenchSize::pick(100000, 500);
         QTemporaryDir dir;
         const QString path = args.size() > 2 ? args.value(2) : dir.filePath(QStringLiteral("House.HDB"));
         if (!QFileInfo::exists(path)) {

@@ -1,5 +1,6 @@
 // bench_data_read <file> [rounds]: how fast our driver reads every row of "Select * from H_出租表",
 // against the sqlcipher command line reading the same rows, in time and memory.
+#include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "FreeQuery.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString path = args.at(1);
-    const int rounds = args.size() > 2 ? qMax(1, args.at(2).toInt()) : 5;
+    const int rounds = args.size() > 2 ? qMax(1, args.at(2).toInt()) : BenchSize::pick(5, 1);
     std::printf("file %s, %.1f MB\n", qPrintable(path), QFileInfo(path).size() / 1048576.0);
 
     // The command line first, so the children's peak memory is its own.

@@ -2,20 +2,21 @@
 // connection, one data set with the log's watcher and one without, and one changed row sent
 // through each in turn, many times, in the same run.
 //
-//   bench_audit [rows] [sends]                          a House.HDB in a temporary folder
-//   bench_audit [rows] [sends] postgresql host port user database script.sql
-//                                                       an empty PostgreSQL database, given its script
+//   bench_audit [rows] [sends]              a House.HDB in a temporary folder
+//   bench_audit [rows] [sends] postgresql   a new database on the PostgreSQL test server
+//                                           (LINTARA_PG_PORT and friends, as for the tests)
 //
 // Prints the median and best milliseconds per send for both and the added cost in percent.
 
 #include "AuditTrail.h"
 #include "BatchDataSet.h"
+#include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "DbError.h"
 #include "FreeQuery.h"
-#include "HouseDbMaker.h"
+#include "ScratchDatabase.h"
 #include "Session.h"
 #include "SqlDialect.h"
 #include "TUser.h"
@@ -23,31 +24,12 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-void runScript(DatabaseConnection& c, const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("cannot read ") + path);
-    QString text;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n'))
-        if (!line.trimmed().startsWith(QStringLiteral("--")))
-            text += line + u'\n';
-    for (const QString& statement : text.split(u';')) {
-        if (statement.trimmed().isEmpty())
-            continue;
-        FreeQuery q(c);
-        q.setSql(statement);
-        q.execute();
-    }
-}
 
 void fill(DatabaseConnection& c, int rows) {
     c.begin();
@@ -78,31 +60,18 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int rows = args.size() > 1 ? args.value(1).toInt() : 2000;
-    const int sends = args.size() > 2 ? args.value(2).toInt() : 300;
+    const int rows = args.size() > 1 ? args.value(1).toInt() : BenchSize::pick(2000, 200);
+    const int sends = args.size() > 2 ? args.value(2).toInt() : BenchSize::pick(300, 20);
     try {
         DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
         Session session;
         session.CurrentUser.UserCode = QStringLiteral("zs");
         session.CurrentUser.UserFullName = QStringLiteral("张三");
-        QTemporaryDir dir;
-        ConnectionSettings s;
-        if (args.value(3) == QLatin1String("postgresql")) {
-            s.engine = SqlEngine::PostgreSql;
-            s.server = args.value(4);
-            s.port = args.value(5).toInt();
-            s.user = args.value(6);
-            s.database = args.value(7);
-        } else {
-            s.engine = SqlEngine::SqlCipher;
-            s.filePath = dir.filePath(QStringLiteral("House.HDB"));
-            s.key = ConnectionSettings::localFilePassword();
-            HouseDbMaker::make(s.filePath, s.key);
-        }
+        const ScratchDatabase db(args.value(3) == QLatin1String("postgresql") ? QStringLiteral("postgresql")
+                                                                              : QStringLiteral("sqlcipher"));
+        const ConnectionSettings& s = db.settings();
         DatabaseConnection c;
         c.open(s);
-        if (s.engine == SqlEngine::PostgreSql)
-            runScript(c, args.value(8));
         fill(c, rows);
 
         BatchDataSet plain(c), logged(c);
@@ -138,6 +107,9 @@ int main(int argc, char** argv) {
                     *std::min_element(with.begin(), with.end()));
         std::printf("log rows written %lld (expected %d)\n", q.value(0).toLongLong(), sends);
         std::printf("added by the log %.1f%% (aim < 20%%)\n", (b - a) / a * 100.0);
+        // A log that lost or doubled a change is a broken benchmark, whatever its figures.
+        if (q.value(0).toLongLong() != sends)
+            return 1;
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -2,12 +2,13 @@
 // a batch with one changed row, against the sqlcipher command line reading the same rows.
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
+#include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "FreeQuery.h"
-#include "HouseDbMaker.h"
 #include "RangeDateEdit.h"
+#include "ScratchDatabase.h"
 #include "Session.h"
 #include "TFrm_LeaseDetail.h"
 #include "TSetValue.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -42,12 +42,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
-    const int rows = argc > 1 ? atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    ConnectionSettings s;
-    s.filePath = dir.filePath(QStringLiteral("House.HDB"));
-    s.key = ConnectionSettings::localFilePassword();
-    HouseDbMaker::make(s.filePath, s.key);
+    const int rows = argc > 1 ? atoi(argv[1]) : BenchSize::pick(100000, 500);
+    const ScratchDatabase db(QStringLiteral("sqlcipher"));
+    const ConnectionSettings& s = db.settings();
 
     Session session;
     session.ADOConnection1.open(s);
@@ -72,7 +69,7 @@ int main(int argc, char** argv) {
         }
         c.commit();
     }
-    session.AppGlobals.AppPath = dir.path();
+    session.AppGlobals.AppPath = QFileInfo(s.filePath).path();
     const qint64 fileBytes = QFileInfo(s.filePath).size();
 
     const QString range = QStringLiteral("编辑日期 between '%1' and '%2'")

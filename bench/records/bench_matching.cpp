@@ -2,6 +2,7 @@
 // rent demands, on the SQLCipher file and (with LINTARA_PG_PORT set) on PostgreSQL. Median and
 // slowest of 100 lookups each, against a plain scan of the same table by the sqlcipher command line
 // and by psql in the same run.
+#include "BenchSize.h"
 #include "DatabaseConnection.h"
 #include "DuplicateCheck.h"
 #include "FreeQuery.h"
@@ -229,7 +230,7 @@ void run(const QString& engine, int rows) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? atoi(argv[1]) : 100000;
+    const int rows = argc > 1 ? atoi(argv[1]) : BenchSize::pick(100000, 300);
     run(QStringLiteral("sqlcipher"), rows);
     if (TestSupport::pgAvailable())
         run(QStringLiteral("postgresql"), rows);

@@ -2,11 +2,12 @@
 // the same run on the same file (each opened several times in turn; the medians are reported),
 // and the sqlcipher command line reading the sale rows.
 #include "BatchDataSet.h"
+#include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "FreeQuery.h"
-#include "HouseDbMaker.h"
+#include "ScratchDatabase.h"
 #include "Session.h"
 #include "TFrm_LeaseDetail.h"
 #include "TFrm_Sale.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,13 +75,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
-    const int rows = argc > 1 ? atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? atoi(argv[2]) : 7;
-    QTemporaryDir dir;
-    ConnectionSettings s;
-    s.filePath = dir.filePath(QStringLiteral("House.HDB"));
-    s.key = ConnectionSettings::localFilePassword();
-    HouseDbMaker::make(s.filePath, s.key);
+    const int rows = argc > 1 ? atoi(argv[1]) : BenchSize::pick(100000, 500);
+    const int runs = argc > 2 ? atoi(argv[2]) : BenchSize::pick(7, 1);
+    const ScratchDatabase db(QStringLiteral("sqlcipher"));
+    const ConnectionSettings& s = db.settings();
 
     Session session;
     session.ADOConnection1.open(s);
@@ -89,7 +86,7 @@ int main(int argc, char** argv) {
          rows);
     fill(session.ADOConnection1, QStringLiteral("H_出售表"), QStringLiteral("售价"), QStringLiteral("未出售"),
          rows);
-    session.AppGlobals.AppPath = dir.path();
+    session.AppGlobals.AppPath = QFileInfo(s.filePath).path();
 
     QElapsedTimer t;
     t.start();

@@ -2,8 +2,9 @@
 // on PostgreSQL: building the index of an existing database (its first opening), then 100 searches
 // each by 4 digits of a phone, by 2 characters of an address and by bill number (median and
 // slowest), against a plain LIKE scan of the same tables by the sqlcipher command line and psql.
-//   bench_search [records per table = 100000] [LIKE scans per kind = 20]
+//   bench_search [records per table = 100000] [LIKE scans per kind = 20]   (small: 300, 2)
 // PostgreSQL is measured when LINTARA_PG_PORT names a running test server.
+#include "BenchSize.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "DbError.h"
@@ -186,6 +187,23 @@ Figures cliScans(const QString& program, const QStringList& args, const QString&
     return figures(times, 0);
 }
 
+// The schema step that makes and fills the index: the one whose statements create S_检索表 (steps
+// added after it come later in the list).
+const SchemaStep& searchIndexStep(SqlEngine engine) {
+    const std::vector<SchemaStep>& steps = LintaraSchema::steps();
+    const auto makesIndex = [engine](const SchemaStep& s) {
+        const QStringList statements = s.statements(engine);
+        return s.program && std::any_of(statements.begin(), statements.end(), [](const QString& sql) {
+                   return sql.contains(QStringLiteral("CREATE TABLE")) &&
+                          sql.contains(QStringLiteral("S_检索表 ("));
+               });
+    };
+    const auto it = std::find_if(steps.begin(), steps.end(), makesIndex);
+    if (it == steps.end())
+        throw DbError(QStringLiteral("no schema step makes S_检索表"));
+    return *it;
+}
+
 void run(const QString& engine, int perTable, int scans) {
     ScratchDatabase db(engine);
     DatabaseConnection c(QStringLiteral("bench_") + engine);
@@ -207,7 +225,7 @@ void run(const QString& engine, int perTable, int scans) {
     FreeQuery q(c);
     q.setSql(QStringLiteral("DROP TABLE S_检索表"));
     q.execute();
-    const SchemaStep& step = LintaraSchema::steps().back();
+    const SchemaStep& step = searchIndexStep(c.engine());
     t.restart();
     c.begin();
     for (const QString& sql : step.statements(c.engine())) {
@@ -283,15 +301,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
-    const int perTable = argc > 1 ? atoi(argv[1]) : 100000;
-    const int scans = argc > 2 ? atoi(argv[2]) : 20;
+    const int perTable = argc > 1 ? atoi(argv[1]) : BenchSize::pick(100000, 300);
+    const int scans = argc > 2 ? atoi(argv[2]) : BenchSize::pick(20, 2);
     try {
         run(QStringLiteral("sqlcipher"), perTable, scans);
         if (TestSupport::pgAvailable())
             run(QStringLiteral("postgresql"), perTable, scans);
         else
             std::printf("\nPostgreSQL not measured: LINTARA_PG_PORT names no test server\n");
-    } catch (const DbError& e) {
+    } catch (const std::exception& e) {
         std::printf("failed: %s\n", e.what());
         return 1;
     }

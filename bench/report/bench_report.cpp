@@ -1,6 +1,7 @@
 // Time to render one lease bill: to a PDF file, and into the preview window's pages.
 // Usage: bench_report [rounds] [output folder]; the last PDF and a picture of the preview stay there.
 
+#include "BenchSize.h"
 #include "BillPrinter.h"
 #include "Report.h"
 #include "ReportPreviewDialog.h"
@@ -87,7 +88,8 @@ void printFigures(const char* what, std::vector<double> ms) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
+    const int rounds =
+        argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : BenchSize::pick(30, 1);
     QTemporaryDir scratch;
     const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : scratch.path();
     QDir().mkpath(out);

@@ -4,12 +4,13 @@
 #include "AgencyStatistics.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
+#include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "ExportTable.h"
 #include "FreeQuery.h"
-#include "HouseDbMaker.h"
+#include "ScratchDatabase.h"
 #include "Session.h"
 #include "TFrm_AllStat.h"
 #include "TFrm_PersonStat.h"
@@ -102,17 +103,15 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
-    const int deals = argc > 1 ? atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? atoi(argv[2]) : 7;
-    QTemporaryDir dir;
-    ConnectionSettings s;
-    s.filePath = dir.filePath(QStringLiteral("House.HDB"));
-    s.key = ConnectionSettings::localFilePassword();
-    HouseDbMaker::make(s.filePath, s.key);
+    const int deals = argc > 1 ? atoi(argv[1]) : BenchSize::pick(100000, 500);
+    const int runs = argc > 2 ? atoi(argv[2]) : BenchSize::pick(7, 1);
+    const ScratchDatabase db(QStringLiteral("sqlcipher"));
+    const ConnectionSettings& s = db.settings();
+    QTemporaryDir dir; // the exported files
     Session session;
     session.ADOConnection1.open(s);
     fill(session.ADOConnection1, deals, deals);
-    session.AppGlobals.AppPath = dir.path();
+    session.AppGlobals.AppPath = QFileInfo(s.filePath).path();
     session.CurrentUser.UserFullName = QStringLiteral("张三");
     session.CurrentUser.UserType = QStringLiteral("管理员");
 

@@ -4,6 +4,8 @@
 // to the first showing of the login window and end. The process wall time includes loading the
 // program and its libraries.
 //   bench_startup [runs] [rows]
+#include "BenchSize.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,8 +50,8 @@ double median(QList<double> v) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? QString(argv[1]).toInt() : 10;
-    const int rows = argc > 2 ? QString(argv[2]).toInt() : 100000;
+    const int runs = argc > 1 ? QString(argv[1]).toInt() : BenchSize::pick(10, 1);
+    const int rows = argc > 2 ? QString(argv[2]).toInt() : BenchSize::pick(100000, 500);
     QTemporaryDir dir;
     const QString prog = dir.path() + "/program";
     for (const char* sub : {"image", "Template"})

@@ -2,15 +2,15 @@
 // fresh House.HDB. Prints the time of each step.
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
+#include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "FreeQuery.h"
-#include "HouseDbMaker.h"
+#include "ScratchDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <ctime>
@@ -91,16 +91,11 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : BenchSize::pick(100000, 500);
 
-    QTemporaryDir dir;
-    ConnectionSettings settings;
-    settings.engine = SqlEngine::SqlCipher;
-    settings.filePath = dir.filePath(QStringLiteral("House.HDB"));
-    settings.key = ConnectionSettings::localFilePassword();
-    HouseDbMaker::make(settings.filePath, settings.key);
+    const ScratchDatabase db(QStringLiteral("sqlcipher"));
     DatabaseConnection connection;
-    connection.open(settings);
+    connection.open(db.settings());
     out << "Lease grid over " << rows << " listings (SQLCipher file)\n";
     timed(QStringLiteral("fill the table"), [&] { fill(connection, rows); });
 

@@ -13,7 +13,7 @@
 #include "DbPopupCheckEdit.h"
 #include "EditorLabel.h"
 #include "FreeQuery.h"
-#include "HouseDbMaker.h"
+#include "ScratchDatabase.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -23,7 +23,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -135,13 +134,9 @@ int main(int argc, char** argv) {
     DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
     const QDir outDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
 
-    QTemporaryDir dir;
-    ConnectionSettings settings;
-    settings.filePath = dir.filePath(QStringLiteral("House.HDB"));
-    settings.key = ConnectionSettings::localFilePassword();
-    HouseDbMaker::make(settings.filePath, settings.key);
+    const ScratchDatabase db(QStringLiteral("sqlcipher"));
     DatabaseConnection connection;
-    connection.open(settings);
+    connection.open(db.settings());
     fill(connection);
     BatchDataSet ds(connection);
     ds.setSql(QStringLiteral("Select * from H_出租表 order by 编辑日期 DESC"));

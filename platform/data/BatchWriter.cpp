@@ -5,6 +5,7 @@
 #include "BatchRow.h"
 #include "DatabaseConnection.h"
 #include "DbError.h"
+#include "FailureReason.h"
 #include "SqlDialect.h"
 
 #include <QDate>
@@ -19,7 +20,7 @@ BatchWriter::BatchWriter(DatabaseConnection& connection, const QString& table,
     : m_connection(connection), m_table(table), m_columns(columns), m_key(keyColumn) {}
 
 QString BatchWriter::conflictMessage() {
-    return QStringLiteral("该记录已被其他用户修改或删除,请刷新后重试!");
+    return FailureReason::text(FailureKind::Conflict);
 }
 
 QString BatchWriter::columnSql(int column) const {
@@ -93,7 +94,11 @@ QSqlQuery& BatchWriter::run(const QString& sql, const QVariantList& binds, int e
     if (!query.exec())
         throw DbError::fromSqlError(query.lastError(), sql);
     if (expectAffected >= 0 && query.numRowsAffected() != expectAffected)
-        throw DbError(conflictMessage());
+        throw DbError(conflictMessage(), FailureKind::Conflict,
+                      QStringLiteral("%1 rows changed, %2 expected: %3")
+                          .arg(query.numRowsAffected())
+                          .arg(expectAffected)
+                          .arg(sql));
     return query;
 }
 

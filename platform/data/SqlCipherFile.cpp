@@ -1,13 +1,17 @@
 #include "SqlCipherFile.h"
 
 #include "DbError.h"
+#include "FailureReason.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -144,7 +148,9 @@ void SqlCipherFile::close() {
 void SqlCipherFile::fail(const QString& what, int rc) const {
     const QString text =
         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DbError(QStringLiteral("%1 (%2): %3").arg(what, m_path, text));
+    throw DbError(
+        QStringLiteral("%1 (%2): %3").arg(what, m_path, text),
+        DbError::kindOf(QSqlError(QString(), text, QSqlError::StatementError, QString::number(rc))));
 }
 
 void SqlCipherFile::exec(const QString& sql) {
@@ -241,7 +247,8 @@ void SqlCipherFile::backupTo(const QString& target, const Progress& progress) {
 
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw DbError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+        throw DbError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()),
+                      FailureReason::fromFile(out));
     ProgressThrottle throttle(progress);
     QByteArray buffer(kCopyBlock, Qt::Uninitialized);
     for (sqlite3_int64 offset = 0; offset < size;) {
@@ -250,13 +257,21 @@ void SqlCipherFile::backupTo(const QString& target, const Progress& progress) {
         if (rc != SQLITE_OK)
             fail(QStringLiteral("备份"), rc);
         if (out.write(buffer.constData(), n) != n)
-            throw DbError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+            throw DbError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()),
+                          FailureReason::fromFile(out));
         offset += n;
         throttle.report(offset, size);
     }
     // On disk before the caller renames it into place.
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        throw DbError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()));
+    if (!out.flush())
+        throw DbError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()),
+                      FailureReason::fromFile(out));
+    if (::fsync(out.handle()) != 0) {
+        const int error = errno;
+        throw DbError(
+            QStringLiteral("无法写入 %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(error))),
+            FailureReason::fromErrno(error));
+    }
     out.close();
     throttle.report(size, size, true);
 }

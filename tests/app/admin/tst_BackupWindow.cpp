@@ -1,6 +1,8 @@
 #include "AdminTestData.h"
 #include "BackupNames.h"
 #include "DatabaseConnection.h"
+#include "ErrorLogScope.h"
+#include "FailureReason.h"
 #include "FileMaintenance.h"
 #include "GuiTestScope.h"
 #include "MessageBoxService.h"
@@ -8,6 +10,7 @@
 #include "OpenWindow.h"
 #include "Session.h"
 #include "ShellTestDb.h"
+#include "SmallDisk.h"
 #include "TSetValue.h"
 #include "TUserDM.h"
 #include "Tbr_Form.h"
@@ -206,6 +209,27 @@ private slots:
         QCOMPARE(edit1, expected);
         expectLast(QStringLiteral("备份成功!!"), MsgIcon::Information);
         DatabaseMaintenance::checkBackupFile(expected);
+
+    // A backup onto a disk without room: the failure says so, the log holds the file and the
+    // system's text, and no partial backup is left behind.
+    void backupOntoAFullDisk() {
+        const SmallDisk disk(QStringLiteral("16k"));
+        if (!disk.isReady())
+            QSKIP("a size-limited folder needs mount rights (run as root)");
+        GuiTestScope scope;
+        ErrorLogScope log;
+        const QString target = disk.path() + QStringLiteral("/full.bak");
+        withWindow([&](Tbr_Form* f) {
+            f->Edit1->clear();
+            ShellTestDb::typeText(f->Edit1, target);
+            QTest::mouseClick(f->FlatButton3, Qt::LeftButton);
+        });
+        expectLast(QStringLiteral("备份失败!!\n") + FailureReason::text(FailureKind::DiskFull),
+                   MsgIcon::Critical);
+        QVERIFY(folderEntries(disk.path()).isEmpty());
+        const QString logged = log.text();
+        QVERIFY2(logged.contains(QStringLiteral("窗口 Tbr_Form")), qPrintable(logged));
+        QVERIFY(logged.contains(target));
     }
 
     void fileDialogs() {

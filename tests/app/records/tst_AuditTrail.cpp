@@ -3,6 +3,7 @@
 #include "BatchDataSet.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
+#include "FailureReason.h"
 #include "FreeQuery.h"
 #include "GuiTestScope.h"
 #include "MessageBoxService.h"
@@ -273,7 +274,8 @@ private slots:
                 d->TbModfiy->click();
                 type(d->editor(QStringLiteral("DBEdtAddress")), QStringLiteral("我改的"));
                 d->TbSave->click();
-                QCOMPARE(MessageBoxService::last().text, QStringLiteral("保存失败!!!"));
+                QCOMPARE(MessageBoxService::last().text,
+                         QStringLiteral("保存失败!!!\n") + FailureReason::text(FailureKind::Conflict));
                 d->TbCancel->click();
             });
             QCOMPARE(logRows(bed.connection()).size(), 0);

@@ -1,26 +1,25 @@
-// The database file in a nearly full folder: a save fails with its usual message, every change
-// stays pending, and the file is left exactly as it was; once there is room again the same
-// pending change saves.
+// The database file in a nearly full folder: a save fails with its usual message and the full
+// disk as the reason, every change stays pending, and the file is left exactly as it was; once there is room
+// again the same pending change saves.
 #include "BatchDataSet.h"
 #include "DatabaseConnection.h"
 #include "DbEdit.h"
+#include "ErrorLogScope.h"
+#include "FailureReason.h"
 #include "FreeQuery.h"
 #include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "SessionTestBed.h"
 #include "ShowLeaseForm.h"
+#include "SmallDisk.h"
 #include "TFrm_LeaseDetail.h"
 #include "TestSupport.h"
 #include "Tfrm_HouseLease.h"
 
 #include <QCryptographicHash>
 #include <QDate>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -33,33 +32,16 @@ QByteArray hashOf(const QString& path) {
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
-
-// Fills the folder's file system to the last byte.
-void fill(const QString& path) {
-    QFile filler(path);
-    QVERIFY(filler.open(QIODevice::WriteOnly));
-    for (qint64 chunk : {qint64(1) << 16, qint64(4096), qint64(1)}) {
-        const QByteArray block(int(chunk), 'x');
-        while (filler.write(block) == chunk && filler.flush()) {
-        }
-    }
-}
 } // namespace
 
 class TestFullDisk : public QObject {
     Q_OBJECT
 private slots:
     void saveOnAFullDiskKeepsEverythingPending() {
-        QTemporaryDir outer;
-        const QString small = outer.filePath(QStringLiteral("small"));
-        QVERIFY(QDir().mkpath(small));
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=3m"), QStringLiteral("tmpfs"), small}) != 0)
+        const SmallDisk disk(QStringLiteral("3m"));
+        if (!disk.isReady())
             QSKIP("a size-limited folder needs mount rights (run as root)");
-        auto unmount = qScopeGuard([&] {
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), small});
-        });
+        const QString small = disk.path();
 
         // The scratch database goes where temporary folders go: into the small folder.
         const QByteArray tmp = qgetenv("TMPDIR");
@@ -74,9 +56,10 @@ private slots:
                                          {QStringLiteral("状态位"), QStringLiteral("未出租")},
                                          {QStringLiteral("跟踪报警标志"), false}});
         const QByteArray before = hashOf(file);
-        fill(small + QStringLiteral("/filler"));
+        QVERIFY(disk.fill(QStringLiteral("filler")));
 
         GuiTestScope scope;
+        ErrorLogScope log; // on a disk with room
         bool ran = false;
         ModalSeam::drive([&](QWidget* w) {
             auto* list = qobject_cast<Tfrm_HouseLease*>(w);
@@ -90,7 +73,10 @@ private slots:
                 address->selectAll();
                 address->insert(QStringLiteral("满盘时改的地址") + QString(80, QChar(u'长')));
                 QTest::keyClick(address, Qt::Key_F5);
-                QCOMPARE(MessageBoxService::last().text, QStringLiteral("保存失败!!!"));
+                QCOMPARE(MessageBoxService::last().text,
+                         QStringLiteral("保存失败!!!\n") + FailureReason::text(FailureKind::DiskFull));
+                QVERIFY2(log.text().contains(QStringLiteral("database or disk is full")),
+                         qPrintable(log.text()));
                 QVERIFY(d->TbSave->isEnabled());
                 QVERIFY(list->QryData->hasPendingChanges());
                 QCOMPARE(hashOf(file), before);

@@ -1,11 +1,15 @@
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
+#include "BatchWriter.h"
 #include "BillPrinter.h"
 #include "CheckListBox.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
 #include "DbEdit.h"
 #include "DbPopupCheckEdit.h"
+#include "ErrorLog.h"
+#include "ErrorLogScope.h"
+#include "FailureReason.h"
 #include "FreeQuery.h"
 #include "GuiTestScope.h"
 #include "MessageBoxService.h"
@@ -17,6 +21,7 @@
 #include "ShowLeaseForm.h"
 #include "TFrm_LeaseDetail.h"
 #include "TSetValue.h"
+#include "TUser.h"
 #include "TestSupport.h"
 #include "Tfrm_HouseLease.h"
 #include "WindowDriver.h"
@@ -341,12 +346,15 @@ private slots:
 
     void otherWorkstation_data() { SessionTestBed::addEngineRows(); }
 
-    // Another workstation changed the row meanwhile: the save is refused, nothing is overwritten,
-    // the window stays in edit mode; a delete of that row shows the error box.
+    // Another workstation changed the row meanwhile: the save is refused with the reason and how to
+    // go on, nothing is overwritten, the window stays in edit mode, the log holds what the database
+    // refused; a delete of that row shows the error box.
     void otherWorkstation() {
         QFETCH(QString, engine);
         SessionTestBed bed(engine);
         GuiTestScope scope;
+        ErrorLogScope log;
+        ErrorLog::setUserCode(Session::current().CurrentUser.UserCode);
         const int id = bed.insertLease(unlet(QStringLiteral("原地址")));
         withLease([&](Tfrm_HouseLease* list) {
             DatabaseConnection other(QStringLiteral("other_workstation"));
@@ -360,8 +368,14 @@ private slots:
                 auto* address = qobject_cast<DbEdit*>(d->editor(QStringLiteral("DBEdtAddress")));
                 type(address, QStringLiteral("我改的"));
                 QTest::keyClick(address, Qt::Key_F5);
-                QCOMPARE(MessageBoxService::last().text, QStringLiteral("保存失败!!!"));
+                QCOMPARE(MessageBoxService::last().text,
+                         QStringLiteral("保存失败!!!\n") + FailureReason::text(FailureKind::Conflict));
                 QVERIFY(d->TbSave->isEnabled());
+                const QString logged = log.text();
+                QVERIFY2(logged.contains(QStringLiteral("用户 zs  窗口 TFrm_LeaseDetail")),
+                         qPrintable(logged));
+                QVERIFY(logged.contains(BatchWriter::conflictMessage()));
+                QVERIFY(logged.contains(QStringLiteral("UPDATE H_出租表 SET ")));
                 MessageBoxService::clearShown();
                 d->TbFristClick();
                 QCOMPARE(MessageBoxService::last().text, QStringLiteral("请先保存数据!!!"));
@@ -374,12 +388,63 @@ private slots:
             list->TbDelete->click();
             QCOMPARE(MessageBoxService::shown().size(), 2); // the question, then the error box
             QCOMPARE(MessageBoxService::last().icon, MsgIcon::Critical);
+            QCOMPARE(MessageBoxService::last().text, BatchWriter::conflictMessage()); // said once
             other.close();
         });
         QCOMPARE(bed.leaseCount(), 1);
     }
 
     void newListingGetsBillNumber_data() { SessionTestBed::addEngineRows(); }
+
+    // The server ends the window's connection while the clerk edits (it stopped, the network
+    // dropped): the save says so under its message, the edits stay pending, the log holds the
+    // server's text.
+    void serverGoneWhileEditing() {
+        if (!TestSupport::pgAvailable())
+            QSKIP("the PostgreSQL test server does not run");
+        SessionTestBed bed(QStringLiteral("postgresql"));
+        GuiTestScope scope;
+        ErrorLogScope log;
+        bed.insertLease(unlet(QStringLiteral("原地址")));
+        FreeQuery pidQuery(bed.connection());
+        pidQuery.setSql(QStringLiteral("select pg_backend_pid()"));
+        pidQuery.open();
+        const int pid = pidQuery.value(0).toInt();
+        pidQuery.close();
+        withLease([&](Tfrm_HouseLease* list) {
+            withDetail(list, [&](TFrm_LeaseDetail* d) {
+                d->TbModfiy->click();
+                auto* address = qobject_cast<DbEdit*>(d->editor(QStringLiteral("DBEdtAddress")));
+                type(address, QStringLiteral("我改的"));
+                DatabaseConnection admin(QStringLiteral("server_admin"));
+                admin.open(bed.settings());
+                FreeQuery end(admin);
+                end.setSql(QStringLiteral("select pg_terminate_backend(:pid)"));
+                end.setParam(QStringLiteral("pid"), pid);
+                end.open();
+                QVERIFY(end.value(0).toBool());
+                end.close();
+                end.setSql(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"));
+                end.setParam(QStringLiteral("pid"), pid);
+                QTRY_VERIFY([&] {
+                    end.close();
+                    end.open();
+                    return end.value(0).toInt() == 0;
+                }());
+                QTest::keyClick(address, Qt::Key_F5);
+                QCOMPARE(MessageBoxService::last().text,
+                         QStringLiteral("保存失败!!!\n") +
+                             FailureReason::text(FailureKind::ServerUnreachable));
+                QVERIFY(d->TbSave->isEnabled());
+                QVERIFY(list->QryData->hasPendingChanges());
+                QVERIFY2(log.text().contains(QStringLiteral("窗口 TFrm_LeaseDetail")),
+                         qPrintable(log.text()));
+                d->TbCancel->click();
+            });
+        });
+    }
+
+    void newListingGetsBillNumber_data() { addEngines(); }
 
     void newListingGetsBillNumber() {
         QFETCH(QString, engine);
