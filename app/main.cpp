@@ -15,6 +15,7 @@
 #include "Twd2_Form.h"
 #include "Twd3_Form.h"
 #include "Twd4_Form.h"
+#include "UpdateInstaller.h"
 
 #include "ShowAlarmForm.h"
 #include "ShowLeaseForm.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     clock.start();
 
     GuardedApplication app(argc, argv);
+    UpdateInstaller::recoverInterrupted(QCoreApplication::applicationDirPath());
     QCoreApplication::setApplicationName(QStringLiteral("房屋中介管理系统"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("房屋中介管理系统"));
     // Only an end request ends the program: hiding the login window must not.

@@ -6,13 +6,9 @@
 #include "ProgramEnd.h"
 #include "ProgramLauncher.h"
 #include "ProgramLook.h"
-#include "ReleaseDate.h"
-#include "ReleaseSignature.h"
 #include "ResumableDownload.h"
-#include "UpdateInstaller.h"
-#include "UpdateListFetcher.h"
+#include "UpdatePass.h"
 #include "UpdateSettings.h"
-#include "UpdateTarget.h"
 #include "UpdaterPictures.h"
 
 #include <QCloseEvent>
@@ -27,8 +23,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -56,14 +50,15 @@ TForm_Update::TForm_Update(const QString& appDir, QWidget* parent)
     AppDir = appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir;
     if (!AppDir.endsWith(QLatin1Char('/')))
         AppDir += QLatin1Char('/');
-    m_download = new ResumableDownload(this);
-    m_list = new UpdateListFetcher;
+    m_pass = std::make_unique<UpdatePass>(AppDir);
     buildComponents();
+    observePass();
     FormCreate();
 }
 
 TForm_Update::~TForm_Update() {
-    delete m_list;
+    // The pass ends before the widgets it reports to go.
+    m_pass.reset();
 }
 
 void TForm_Update::buildComponents() {
@@ -176,19 +171,6 @@ void TForm_Update::buildComponents() {
     connect(Button2, &QPushButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { Button2Click(); }));
     connect(ListBox_servers, &QListWidget::currentRowChanged, this,
             ErrorGuard::wrap(this, [this](int) { ListBox_serversClick(); }));
-    connect(m_download, &ResumableDownload::logLine, this, [this](const QString& t) { log(t); });
-    connect(m_download, &ResumableDownload::progress, this,
-            [this](qint64 announced, qint64 received) { showProgress(announced, received); });
-    // Window messages between the blocks keep "中断下载", "升级日志" and closing alive. Turning the
-    // event loop after every block costs more than the transfer itself on a fast line, so it turns
-    // some fifty times a second, which no click can tell apart.
-    m_download->setEventPump([this] {
-        if (m_eventsHandled.isValid() && m_eventsHandled.elapsed() < 20)
-            return;
-        // The download socket is read by the loop itself, not by its notifier.
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-        m_eventsHandled.start();
-    });
 }
 
 void TForm_Update::FormCreate() {
@@ -197,7 +179,6 @@ void TForm_Update::FormCreate() {
     ListBox_servers->clear();
     const UpdateSettings settings(AppDir + QStringLiteral("vexa.ini"));
     SubSysName = settings.subSys();
-    m_publicKey = settings.publicKey();
     const QSignalBlocker quiet(ListBox_servers);
     for (int i = 0; i < settings.servers().size(); ++i) {
         ListBox_servers->addItem(settings.servers()[i].first);
@@ -239,7 +220,7 @@ bool TForm_Update::FormCloseQuery() {
         return MessageBoxService::show(this, QStringLiteral("信息提示"), text, MsgIcon::Question,
                                        MsgButtons::YesNo) != MsgAnswer::No;
     };
-    if (m_list->connected())
+    if (m_pass->running())
         allowed = ask(QStringLiteral("正在下载文件，要退出吗？"));
     if (btn_next->text() == FinishCaption)
         allowed = ask(QStringLiteral("文件下载已经完成，但并没有更新文件，要退出吗？"));
@@ -247,12 +228,11 @@ bool TForm_Update::FormCloseQuery() {
 }
 
 void TForm_Update::FormClose() {
-    m_list->disconnect();
     // Closed in the middle of a pass: stop the download in hand and the rest of the list, so
     // the program ends instead of downloading on without its window.
-    if (m_passRunning) {
+    if (m_pass->running()) {
         m_passAborted = true;
-        m_download->requestCancel();
+        m_pass->abort();
     }
 }
 
@@ -274,55 +254,93 @@ void TForm_Update::ListBox_serversClick() {
     Edt_url->setText(UpdateSettings(AppDir + QStringLiteral("vexa.ini")).serverUrl(item->text()));
 }
 
-bool TForm_Update::FetchUpdateList() {
+void TForm_Update::FetchUpdateList() {
     FileList.clear();
     if (!Edt_url->text().endsWith(QLatin1Char('/')))
         Edt_url->setText(Edt_url->text() + QLatin1Char('/'));
-    const QString url = Edt_url->text() + SubSysName + QStringLiteral(".htm");
-    const QString saved = AppDir + QStringLiteral("update/update.ini");
-    // The fetch handles window messages: only the interrupt and back buttons act meanwhile.
+    // The fetch runs on the pass's own thread: meanwhile only the interrupt and back buttons act.
     btn_next->setEnabled(false);
     Button2->setEnabled(true);
-    const auto done = qScopeGuard([this] {
-        Button2->setEnabled(false);
-        btn_next->setEnabled(true);
-    });
-    try {
-        const QByteArray list = m_list->get(url);
-        if (!m_publicKey.isEmpty()) {
-            // With the publisher's key only the list the publisher signed is used.
-            QByteArray signature;
-            try {
-                signature = m_list->get(url + QStringLiteral(".sig"), 4096);
-            } catch (const UpdateListFetcher::Failure& f) {
-                if (f.cancelled)
-                    throw;
-            }
-            QString refusal;
-            if (!ReleaseSignature::isPublicKey(m_publicKey))
-                refusal = QStringLiteral("升级设置中的发布者公钥无效，未安装任何文件！");
-            else if (signature.isEmpty())
-                refusal = QStringLiteral("升级信息没有发布者签名，未安装任何文件！");
-            else if (!ReleaseSignature::verify(list, signature, m_publicKey))
-                refusal = QStringLiteral("升级信息的发布者签名无效，未安装任何文件！");
-            if (!refusal.isEmpty()) {
+    m_passAborted = false;
+    m_pass->start(Edt_url->text());
+}
+
+void TForm_Update::observePass() {
+    UpdatePass* pass = m_pass.get();
+    connect(pass, &UpdatePass::logLine, this, [this](const QString& t) { log(t); });
+    connect(pass, &UpdatePass::progress, this,
+            [this](qint64 announced, qint64 received) { showProgress(announced, received); });
+    connect(pass, &UpdatePass::listFailed, this, ErrorGuard::wrap(this, [this](const QString& reason) {
+                log(QStringLiteral("取得升级信息出错：") + reason);
+                MessageBoxService::show(this, QStringLiteral("错误提示"),
+                                        QStringLiteral("取得升级信息出错！"), MsgIcon::Critical,
+                                        MsgButtons::Ok);
+            }));
+    connect(pass, &UpdatePass::listRefused, this, ErrorGuard::wrap(this, [this](const QString& text) {
                 setRowImage(0, UpdaterPictures::Failed);
-                tellFailure(refusal, QStringLiteral("错误提示"));
-                return false;
-            }
-        }
-        UpdateListFetcher::save(list, saved);
-    } catch (const UpdateListFetcher::Failure& f) {
-        // An interrupt was logged by its button; anything else is the fetch's own failure.
-        if (!f.cancelled) {
-            log(QStringLiteral("取得升级信息出错：") + f.reason);
-            MessageBoxService::show(this, QStringLiteral("错误提示"), QStringLiteral("取得升级信息出错！"),
-                                    MsgIcon::Critical, MsgButtons::Ok);
-        }
-        return false;
+                tellFailure(text, QStringLiteral("错误提示"));
+            }));
+    connect(pass, &UpdatePass::listAccepted, this,
+            ErrorGuard::wrap(this, [this](const QStringList& names, bool isSigned) {
+                passListAccepted(names, isSigned);
+            }));
+    connect(pass, &UpdatePass::rowStarted, this,
+            [this](int row, const QString& datetime, const QString& paths) {
+                setRowImage(row, UpdaterPictures::Working);
+                setRowText(row, 1, datetime);
+                setRowText(row, 2, paths);
+            });
+    connect(pass, &UpdatePass::rowStatus, this,
+            [this](int row, const QString& status) { setRowText(row, 3, status); });
+    connect(pass, &UpdatePass::rowFinished, this, [this](int row, int state) { setRowImage(row, state); });
+    connect(pass, &UpdatePass::finished, this, ErrorGuard::wrap(this, [this] { passFinished(); }));
+}
+
+void TForm_Update::passListAccepted(const QStringList& names, bool isSigned) {
+    FileList = names;
+    ListView_files->setRowCount(0);
+    Gauge_process->setValue(0);
+    ListView_files->setRowCount(int(FileList.size()));
+    for (int i = 0; i < FileList.size(); ++i) {
+        ListView_files->setItem(i, 0, new QTableWidgetItem(FileList[i]));
+        for (int c = 1; c < 4; ++c)
+            ListView_files->setItem(i, c, new QTableWidgetItem);
+        setRowImage(i, NoImage);
     }
-    FileList = ProfileFile(saved).sections();
-    return true;
+    if (!isSigned) {
+        // The settings allow it, but the user should know nobody vouches for these files.
+        const QString unsigned_ = QStringLiteral("注意：升级信息没有发布者签名，文件来源未经确认");
+        log(unsigned_);
+        Label4->setText(unsigned_);
+    }
+    btn_next->setEnabled(false);
+    btn_next->setText(QStringLiteral("正下载文件.."));
+    Button2->setEnabled(true);
+}
+
+void TForm_Update::passFinished() {
+    Button2->setEnabled(false);
+    // "上一步" or closing ended the pass and already set the buttons.
+    if (m_passAborted)
+        return;
+    btn_next->setEnabled(true);
+    // A failed or refused list leaves the placeholder row and "下一步" to fetch again.
+    if (m_pass->end() != UpdatePass::End::Completed)
+        return;
+    // A release goes in whole or not at all: "完成升级" only when every file is here and checked.
+    CanFinish = m_pass->readyToInstall();
+    const bool lastPage = Notebook_step->currentIndex() == Notebook_step->count() - 1;
+    btn_next->setText(lastPage && CanFinish ? FinishCaption : QStringLiteral("继续下载"));
+    if (!CanFinish) {
+        const QString text = QStringLiteral("有文件未能下载或校验，程序文件未作任何改动；可按“继续下载”再试");
+        log(text);
+        Label4->setText(text);
+    }
+}
+
+void TForm_Update::showRecovery(const QString& text) {
+    if (!text.isEmpty())
+        log(text);
 }
 
 void TForm_Update::tellFailure(const QString& text, const QString& caption) {
@@ -333,7 +351,7 @@ void TForm_Update::tellFailure(const QString& text, const QString& caption) {
 
 void TForm_Update::btn_nextClick() {
     // The interrupt and back buttons work during a pass; a second pass must not start inside it.
-    if (m_passRunning)
+    if (m_pass->running())
         return;
     if (btn_next->text() == FinishCaption) {
         finishUpdate();
@@ -347,133 +365,16 @@ void TForm_Update::btn_nextClick() {
     ListView_files->setRowCount(1);
     ListView_files->setItem(0, 0, new QTableWidgetItem(QStringLiteral("分析文件升级信息...")));
     setRowImage(0, UpdaterPictures::Working);
-    m_passRunning = true;
-    m_passAborted = false;
-    const bool fetched = FetchUpdateList();
-    m_passRunning = false;
-    if (!fetched || m_passAborted)
-        return;
-    ListView_files->setRowCount(0);
-    Gauge_process->setValue(0);
-    ListView_files->setRowCount(int(FileList.size()));
-    for (int i = 0; i < FileList.size(); ++i) {
-        ListView_files->setItem(i, 0, new QTableWidgetItem(FileList[i]));
-        for (int c = 1; c < 4; ++c)
-            ListView_files->setItem(i, c, new QTableWidgetItem);
-        setRowImage(i, NoImage);
-    }
-    runPass();
-}
-
-void TForm_Update::runPass() {
-    btn_next->setEnabled(false);
-    btn_next->setText(QStringLiteral("正下载文件.."));
-    Button2->setEnabled(true);
-    m_passRunning = true;
-    m_passAborted = false;
-    bool lastOutcome = false;
-    try {
-        const ProfileFile list(AppDir + QStringLiteral("update/update.ini"));
-        for (int i = 0; i < FileList.size() && !m_passAborted; ++i) {
-            const QString& name = FileList[i];
-            lastOutcome = handleRow(i, name, list);
-        }
-    } catch (...) {
-        Button2->setEnabled(false);
-        m_list->disconnect();
-        m_passRunning = false;
-        throw;
-    }
-    Button2->setEnabled(false);
-    m_list->disconnect();
-    m_passRunning = false;
-    // "上一步" or closing ended the pass and already set the buttons.
-    if (m_passAborted)
-        return;
-    btn_next->setEnabled(true);
-    CanFinish = CanFinish || (!FileList.isEmpty() && lastOutcome);
-    const bool lastPage = Notebook_step->currentIndex() == Notebook_step->count() - 1;
-    btn_next->setText(lastPage && CanFinish ? FinishCaption : QStringLiteral("继续下载"));
-}
-
-bool TForm_Update::handleRow(int row, const QString& name, const ProfileFile& list) {
-    const QString dateText = list.readString(name, QStringLiteral("datetime"));
-    const QString paths = list.readString(name, QStringLiteral("Paths"));
-    setRowImage(row, UpdaterPictures::Working);
-    setRowText(row, 1, dateText);
-    setRowText(row, 2, paths);
-    const QString remote = Edt_url->text() + name;
-    log(QStringLiteral("连接远程文件：") + remote);
-    const QString folder = UpdateTarget::folderOf(paths);
-    const auto fail = [&](const QString& text) {
-        setRowImage(row, UpdaterPictures::Failed);
-        log(text);
-        return false;
-    };
-    if (const QString refusal = UpdateTarget::refusal(AppDir, name, folder); !refusal.isEmpty())
-        return fail(refusal);
-
-    // Size and hash, when the list gives them, are what the downloaded copy must match.
-    ReleaseFile release;
-    release.datetime = dateText;
-    const QString sizeText = list.readString(name, QStringLiteral("size")).trimmed();
-    if (!sizeText.isEmpty()) {
-        bool ok = false;
-        release.size = sizeText.toLongLong(&ok);
-        if (!ok || release.size < 0)
-            return fail(name + QStringLiteral("文件长度无法识别，跳过下载"));
-    }
-    release.sha256 = list.readString(name, QStringLiteral("sha256")).trimmed().toLatin1();
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
-    if (!release.sha256.isEmpty() && !hex.match(QString::fromLatin1(release.sha256)).hasMatch())
-        return fail(name + QStringLiteral("文件校验值无法识别，跳过下载"));
-    // A signed list vouches for the files only through their hashes.
-    if (!m_publicKey.isEmpty() && release.sha256.isEmpty())
-        return fail(name + QStringLiteral("文件没有校验值，跳过下载"));
-
-    QDateTime local;
-    if (!UpdateInstaller::GetFileDateTime(AppDir + folder + name, local)) {
-        setRowText(row, 3, QStringLiteral("需要创建"));
-    } else {
-        const QDateTime releaseDate = ReleaseDate::parse(dateText);
-        if (!releaseDate.isValid())
-            return fail(name + QStringLiteral("修改日期无法识别，跳过下载"));
-        if (releaseDate > local) {
-            setRowText(row, 3, QStringLiteral("需要升级"));
-        } else {
-            setRowText(row, 3, QStringLiteral("不需更新"));
-            setRowImage(row, UpdaterPictures::UpToDate);
-            log(name + QStringLiteral("文件不需要更新，跳过下载"));
-            return true;
-        }
-    }
-    QDir().mkpath(AppDir + QStringLiteral("update"));
-    const bool ok = m_download->DownloadFile(remote, AppDir + QStringLiteral("update/") + name, release);
-    setRowImage(row, ok ? UpdaterPictures::Downloaded : UpdaterPictures::Failed);
-    return ok;
+    FetchUpdateList();
 }
 
 void TForm_Update::finishUpdate() {
     btn_next->setEnabled(false);
     btn_next->setText(QStringLiteral("复制新文件.."));
     Button2->setEnabled(false);
-    // Files downloaded whole and checked in this pass go in, all of them or none; a failed row's
-    // partial copy stays in "update/" for the next resume instead of replacing a working file.
-    QList<UpdateInstaller::Item> items;
-    for (int i = 0; i < ListView_files->rowCount(); ++i) {
-        const QString name = ListView_files->item(i, 0)->text();
-        const QString folder = UpdateTarget::folderOf(ListView_files->item(i, 2)->text());
-        if (!UpdateTarget::refusal(AppDir, name, folder).isEmpty())
-            continue;
-        const QString target = AppDir + folder + name;
-        const QString backup = AppDir + QStringLiteral("backup/") + folder + name + QStringLiteral(".bak");
-        if (ListView_files->item(i, 0)->data(StateRole).toInt() == UpdaterPictures::Downloaded)
-            items.append({AppDir + QStringLiteral("update/") + name, target, backup});
-        else
-            UpdateInstaller::backup(target, backup);
-    }
-    if (!UpdateInstaller::installAll(items, [this](const QString& line) { log(line); }))
-        tellFailure(QStringLiteral("升级失败，已恢复原来的文件!!!"), QStringLiteral("提示"));
+    const UpdatePass::InstallResult result = m_pass->install();
+    if (!result.installed)
+        tellFailure(result.message, QStringLiteral("提示"));
     const QString exe = UpdateSettings(AppDir + QStringLiteral("vexa.ini")).exe();
     if (!exe.isEmpty())
         ProgramLauncher::open(QDir::isAbsolutePath(exe) ? exe : AppDir + exe);
@@ -483,16 +384,17 @@ void TForm_Update::finishUpdate() {
 
 void TForm_Update::Button2Click() {
     CanFinish = false;
-    m_download->requestCancel();
-    m_list->cancel();
+    m_pass->interrupt();
     log(QStringLiteral("已中断下载;"));
 }
 
 void TForm_Update::btn_preClick() {
     Button2Click();
-    m_list->disconnect();
-    if (m_passRunning)
+    if (m_pass->running()) {
         m_passAborted = true;
+        m_pass->abort();
+    }
+    Button2->setEnabled(false);
     if (Notebook_step->currentIndex() > 0)
         Notebook_step->setCurrentIndex(Notebook_step->currentIndex() - 1);
     btn_next->setText(QStringLiteral("下一步"));

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -12,13 +14,11 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
-class ProfileFile;
-class ResumableDownload;
-class UpdateListFetcher;
+class UpdatePass;
 
-// The updater's one window: the two-step wizard that picks a server, compares the update list
-// with the installed files, downloads what is newer or missing into "update/" and, on
-// "完成升级", backs up, installs and starts the program again.
+// The updater's one window: the two-step wizard that picks a server and shows the pass (list,
+// comparison, downloads into "update/", installing on "完成升级") that UpdatePass does. The
+// window only starts, interrupts and observes the pass; no handler waits for the network.
 class TForm_Update : public QWidget {
     Q_OBJECT
 public:
@@ -27,10 +27,10 @@ public:
     ~TForm_Update() override;
 
     QString appDir() const { return AppDir; }
-    ResumableDownload& downloader() { return *m_download; }
-    UpdateListFetcher& listFetcher() { return *m_list; }
+    UpdatePass& pass() { return *m_pass; }
 
-    bool FetchUpdateList();
+    // What the start of the program did with an install the last run left unfinished.
+    void showRecovery(const QString& text);
 
 protected:
     bool event(QEvent* e) override;
@@ -50,8 +50,10 @@ private:
     void Button2Click();
     void ListBox_serversClick();
 
-    void runPass();
-    bool handleRow(int row, const QString& name, const ProfileFile& list);
+    void FetchUpdateList();
+    void observePass();
+    void passListAccepted(const QStringList& names, bool isSigned);
+    void passFinished();
     void tellFailure(const QString& text, const QString& caption);
     void finishUpdate();
     void setRowImage(int row, int image);
@@ -61,15 +63,11 @@ private:
 
     QString AppDir;
     QString SubSysName;
-    QString m_publicKey;
     QStringList FileList;
     bool CanFinish = true;
-    bool m_passRunning = false;
     bool m_passAborted = false;
     QElapsedTimer m_progressShown;
-    QElapsedTimer m_eventsHandled;
-    ResumableDownload* m_download = nullptr;
-    UpdateListFetcher* m_list = nullptr;
+    std::unique_ptr<UpdatePass> m_pass;
 
     QLabel* Image1 = nullptr;
     QStackedWidget* Notebook_step = nullptr;

@@ -1,15 +1,19 @@
 // Prints the updater's download throughput for a 200 MB file from nginx on loopback beside
-// curl's on the same file, plain and through the wizard window, each with the size and SHA-256
-// check of the list row, and the time of a resume after an interruption at half.
+// curl's on the same file, plain and through the wizard window's whole pass (list, comparison,
+// download on the pass thread), each with the size and SHA-256 check of the list row, and the
+// time of a resume after an interruption at half. LINTARA_BENCH_SMALL=1 uses a 4 MB file, so CI
+// can run every step once quickly.
 #include "FileDigest.h"
 #include "NginxServer.h"
 #include "ResumableDownload.h"
 #include "ResumeRecord.h"
 #include "TForm_Update.h"
+#include "UpdatePass.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -23,7 +27,8 @@
 #include <cstdlib>
 
 namespace {
-constexpr qint64 Size = 200LL * 1024 * 1024;
+const qint64 Size =
+    qEnvironmentVariableIsEmpty("LINTARA_BENCH_SMALL") ? 200LL * 1024 * 1024 : 4LL * 1024 * 1024;
 
 QByteArray digest(const QString& path) {
     return FileDigest::sha256Hex(path);
@@ -115,13 +120,14 @@ int main(int argc, char** argv) {
     std::printf("DownloadFile (no window) %7.0f ms  %8.1f MB/s  cpu %lld ms  %s\n", median(plainMs),
                 mbps(Size, qint64(median(plainMs))), plainCpu, plainOk ? "ok" : "FAILED");
 
-    // The whole wizard pass: progress shown and window messages handled after every block.
+    // The whole wizard pass: the window shows the progress while the pass thread downloads.
     const QString appDir = tmp.filePath(QStringLiteral("program/"));
     QDir().mkpath(appDir);
     {
         QFile ini(appDir + QStringLiteral("vexa.ini"));
         ini.open(QIODevice::WriteOnly);
-        ini.write(("[vexa]\nSubSys=list\nexe=\n[update]\nbench=" + nginx.baseUrl() + "\n").toUtf8());
+        ini.write(("[vexa]\nSubSys=list\nexe=\nAllowUnsigned=1\n[update]\nbench=" + nginx.baseUrl() + "\n")
+                      .toUtf8());
         QFile list(www + QStringLiteral("/list.htm"));
         list.open(QIODevice::WriteOnly);
         list.write("[big.bin]\nPaths=\nsize=" + QByteArray::number(Size) + "\nsha256=" + want + "\n");
@@ -137,8 +143,11 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         QElapsedTimer t;
         const qint64 cpu0 = cpuMs();
+        QEventLoop passEnded;
+        QObject::connect(&w.pass(), &UpdatePass::finished, &passEnded, &QEventLoop::quit);
         t.start();
         w.findChild<QPushButton*>(QStringLiteral("btn_next"))->click();
+        passEnded.exec();
         windowMs << t.elapsed();
         windowCpu += cpuMs() - cpu0;
         windowOk = windowOk && w.findChild<QPushButton*>(QStringLiteral("btn_next"))->text() ==
@@ -148,6 +157,9 @@ int main(int argc, char** argv) {
     windowOk = windowOk && digest(appDir + QStringLiteral("update/big.bin")) == want;
     std::printf("wizard pass (window)     %7.0f ms  %8.1f MB/s  cpu %lld ms  %s\n", median(windowMs),
                 mbps(Size, qint64(median(windowMs))), windowCpu / runs, windowOk ? "ok" : "FAILED");
+    if (!windowOnly && median(windowMs) > 0)
+        std::printf("wizard pass throughput / curl's: %.0f%% (goal at least 85%%)\n",
+                    100.0 * median(curlMs) / median(windowMs));
 
     // Interrupted at half, then resumed.
     QFile::remove(out);

@@ -38,6 +38,7 @@ bool NginxServer::start(const QString& root) {
                            "http {\n"
                            "  access_log off;\n"
                            "  sendfile on;\n"
+                           "%6"
                            "  default_type application/octet-stream;\n"
                            "  types { text/html htm html; }\n"
                            "  client_body_temp_path %1/temp/body;\n"
@@ -58,7 +59,8 @@ bool NginxServer::start(const QString& root) {
                 .arg(m_certificate.isEmpty()
                          ? QString()
                          : QStringLiteral("    ssl_certificate %1;\n    ssl_certificate_key %2;\n")
-                               .arg(m_certificate, m_key));
+                               .arg(m_certificate, m_key))
+                .arg(m_rate > 0 ? QStringLiteral("  limit_rate %1;\n").arg(m_rate) : QString());
     QFile file(dir + QStringLiteral("/nginx.conf"));
     if (!file.open(QIODevice::WriteOnly) || file.write(conf.toUtf8()) < 0)
         return false;

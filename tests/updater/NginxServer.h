@@ -17,6 +17,9 @@ public:
     bool start(const QString& root);
     // Serve HTTPS with this certificate and key (call before start()).
     void useTls(const QString& certificate, const QString& key);
+    // Sends every answer at most this fast (bytes a second; call before start()), so a test can
+    // act while a download is still running.
+    void setRateLimit(int bytesPerSecond) { m_rate = bytesPerSecond; }
     void stop();
 
     quint16 port() const { return m_port; }
@@ -30,4 +33,5 @@ private:
     QString m_error;
     QString m_certificate;
     QString m_key;
+    int m_rate = 0;
 };

@@ -111,6 +111,10 @@ class Handler(socketserver.BaseRequestHandler):
             if mode == "cut-headers":
                 self.send(b"HTTP/1.1 200 OK\r\nContent-Le")
                 return
+            if mode == "changed-between":
+                # The HEAD still describes the old file; the file changes before the GET.
+                self.send(b'HTTP/1.1 200 OK\r\nContent-Length: %d\r\nETag: "v1"\r\n\r\n' % total)
+                return
             if mode == "no-head-length":
                 self.send(b"HTTP/1.1 200 OK\r\nServer: odd\r\n\r\n")
                 return
@@ -119,6 +123,13 @@ class Handler(socketserver.BaseRequestHandler):
             self.send(b"HTTP/1.1 200 OK\r\n" + name + str(total).encode() + b"\r\n\r\n")
             return
 
+        if mode == "changed-between":
+            body = bytes(reversed(body))
+            if_range = re.search(rb"(?im)^if-range:\s*(.*?)\r$", req)
+            if if_range and if_range.group(1) != b'"v2"':
+                # As HTTP says: the validator no longer matches, so the whole new file.
+                self.send(b'HTTP/1.1 200 OK\r\nContent-Length: %d\r\nETag: "v2"\r\n\r\n' % total + body)
+                return
         if offset is None or mode == "ignore-range":
             self.send(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nContent-Type: text/html\r\n\r\n" % total + body)
             return
@@ -151,6 +162,9 @@ class Handler(socketserver.BaseRequestHandler):
             rest = rest + b"tail of the next release"
             head = (b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes %d-%d/%d\r\nContent-Length: %d\r\n\r\n"
                     % (offset, offset + len(rest) - 1, offset + len(rest), len(rest)))
+        if mode == "drip-body":
+            self.send_without_end(head, lambda i: rest[i:i + 1], 0.05)
+            return
         if mode == "close-early":
             self.send(head + rest[:args.cut])
             return

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -297,8 +298,9 @@ private slots:
             << QStringList{"--mode", "past-total"} << 1000 << 10000 << false << restart << 0;
         QTest::newRow("redirect") << QStringList{"--mode", "redirect"} << 0 << -2 << false
                                   << "服务器要求转向其他地址，不予跟随，取消下载" << 0;
+        // An empty file is a file: it downloads as empty (it used to be refused and never installed).
         QTest::newRow("HEAD length of 0")
-            << QStringList{"--mode", "head-zero"} << 0 << -2 << false << "服务器标识长度为0，取消下载" << 0;
+            << QStringList{"--mode", "head-zero"} << 0 << -2 << true << "文件下载完成" << 0;
         QTest::newRow("HEAD length not a number") << QStringList{"--mode", "head-nan"} << 0 << -2 << false
                                                   << "服务器标识长度不是数字，取消下载" << 0;
         QTest::newRow("larger than the free disk space")
@@ -375,6 +377,53 @@ private slots:
         const QByteArray expected = "=== " + QByteArray::number(head.size()) + "\n" + head +
                                     "=== " + QByteArray::number(get.size()) + "\n" + get;
         QCOMPARE(readFile(record), expected);
+    }
+
+    // The file changes on the server between the HEAD and the ranged GET. Tied to the HEAD by
+    // If-Range, the GET brings the whole new file, which is not appended to the old part.
+    void changedBetweenHeadAndGetIsNotAppended() {
+        const QString record = m_root.filePath(QStringLiteral("requests-ifrange.log"));
+        ScriptServer server;
+        QVERIFY(server.startOdd({"--mode", "changed-between", "--record", record}));
+        const QString local = m_root.filePath(QStringLiteral("ifrange/app.exe"));
+        writeFile(local, pattern(10000).left(1000));
+        QVERIFY(ResumeRecord::write(local, ResumeRecord{QString(), 10000, QStringLiteral("\"v1\"")}));
+        const Run run = download(server.baseUrl() + QStringLiteral("app.exe"), local);
+        QVERIFY(readFile(record).contains("\r\nIf-Range: \"v1\"\r\n"));
+        QVERIFY(!run.ok);
+        QVERIFY2(run.log.last().endsWith(QStringLiteral("服务器上的文件已改变，下次从头下载")),
+                 qPrintable(run.log.join('|')));
+        QCOMPARE(readFile(local).size(), 0);
+    }
+
+    // A server that keeps sending a byte now and then never trips the wait for data; the bound on
+    // the whole download ends it.
+    void totalTimeBoundsADrippingServer() {
+        ScriptServer server;
+        QVERIFY(server.startOdd({"--mode", "drip-body"}));
+        const QString local = m_root.filePath(QStringLiteral("drip/app.exe"));
+        const Run run = download(server.baseUrl() + QStringLiteral("app.exe"), local,
+                                 [](ResumableDownload& d) { d.setTotalTimeout(1500); });
+        QVERIFY(!run.ok);
+        QVERIFY2(run.log.contains(QStringLiteral("app.exe：超过下载时限")), qPrintable(run.log.join('|')));
+        QVERIFY(readFile(local).size() > 0);
+    }
+
+    // A name lookup that hangs gives way to the interrupt at once.
+    void nameLookupGivesWayToTheInterrupt() {
+        auto release = std::make_shared<QSemaphore>();
+        ResumableDownload d;
+        quickWaits(d);
+        d.setResolver([&d, release](const QString&) {
+            d.requestCancel();
+            release->acquire();
+            return QList<QHostAddress>();
+        });
+        const QString local = m_root.filePath(QStringLiteral("lookup/app.exe"));
+        QDir().mkpath(QFileInfo(local).absolutePath());
+        QVERIFY(!d.DownloadFile(QStringLiteral("http://update.lintara.invalid/app.exe"), local));
+        QVERIFY(d.cancelRequested());
+        release->release();
     }
 
     void freshFileAsksFromByteZero() {

@@ -1,9 +1,11 @@
 #include "NginxServer.h"
 #include "ReleaseDate.h"
+#include "ReleasePublisher.h"
 #include "ReleaseSignature.h"
 #include "ScriptServer.h"
 #include "TestCertificates.h"
 #include "UpdateInstaller.h"
+#include "UpdateList.h"
 #include "UpdateListFetcher.h"
 #include "UpdateSettings.h"
 #include "UpdateTarget.h"
@@ -11,10 +13,26 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace UpdaterTestFiles;
+
+namespace {
+const QDateTime OldTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+
+void setTime(const QString& path, const QDateTime& when) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+QDateTime timeOf(const QString& path) {
+    return QFileInfo(path).lastModified();
+}
+} // namespace
 
 class TestUpdateFiles : public QObject {
     Q_OBJECT
@@ -228,8 +246,9 @@ private slots:
                                         << "" << true;
         QTest::newRow("sub-folder") << "main.bmp"
                                     << "image/" << true;
+        // Even a link that stays inside is refused: what it points at can change under the install.
         QTest::newRow("link inside the folder") << "main.bmp"
-                                                << "pictures/" << true;
+                                                << "pictures/" << false;
         QTest::newRow("climbs out") << "evil.sh"
                                     << "../" << false;
         QTest::newRow("climbs out later") << "evil.sh"
@@ -252,6 +271,18 @@ private slots:
                                                << "./" << false;
         QTest::newRow("settings of the same name elsewhere") << "vexa.ini"
                                                              << "image/" << true;
+        QTest::newRow("folder and name joined into the settings") << ".ini"
+                                                                  << "vexa" << false;
+        QTest::newRow("folder and name joined into the database settings") << "Connect.ini"
+                                                                           << "My" << false;
+        QTest::newRow("joined name elsewhere") << ".bmp"
+                                               << "image/main" << true;
+        QTest::newRow("the database folder") << "House.HDB"
+                                             << "Data/" << false;
+        QTest::newRow("the database folder in small letters") << "House.HDB"
+                                                              << "data/" << false;
+        QTest::newRow("a file named like the downloads folder") << "update"
+                                                                << "" << false;
         QTest::newRow("through a link out") << "evil.sh"
                                             << "outside/" << false;
         QTest::newRow("a link out as the file") << "linked.txt"
@@ -276,6 +307,7 @@ private slots:
         const QString app = m_dir.filePath(QStringLiteral("allornothing/"));
         writeFile(app + QStringLiteral("a.bin"), "old a");
         writeFile(app + QStringLiteral("c.bin"), "old c");
+        setTime(app + QStringLiteral("a.bin"), OldTime);
         writeFile(app + QStringLiteral("update/a.bin"), "new a");
         writeFile(app + QStringLiteral("update/b.sh"), "#!/bin/sh\necho new\n");
         writeFile(app + QStringLiteral("update/c.bin"), "new c");
@@ -288,9 +320,13 @@ private slots:
         };
         QStringList log;
         const auto logTo = [&](const QString& line) { log << line; };
-        QVERIFY(
-            !UpdateInstaller::installAll({item("a.bin"), item("b.sh"), item("c.bin"), item("d.bin")}, logTo));
+        const UpdateInstaller::Outcome failed =
+            UpdateInstaller::installAll({item("a.bin"), item("b.sh"), item("c.bin"), item("d.bin")}, logTo);
+        QVERIFY(!failed.installed);
+        QVERIFY(failed.restored);
         QCOMPARE(readFile(app + QStringLiteral("a.bin")), QByteArray("old a"));
+        // Put back as old as it was, so the next pass still sees it needs the update.
+        QCOMPARE(timeOf(app + QStringLiteral("a.bin")), OldTime);
         QCOMPARE(readFile(app + QStringLiteral("c.bin")), QByteArray("old c"));
         QVERIFY(!QFile::exists(app + QStringLiteral("b.sh")));
         QCOMPARE(log, QStringList{QStringLiteral("无法安装文件：") + app + QStringLiteral("d.bin")});
@@ -299,14 +335,176 @@ private slots:
         QDir(app + QStringLiteral("d.bin")).removeRecursively();
         log.clear();
         QVERIFY(
-            UpdateInstaller::installAll({item("a.bin"), item("b.sh"), item("c.bin"), item("d.bin")}, logTo));
+            UpdateInstaller::installAll({item("a.bin"), item("b.sh"), item("c.bin"), item("d.bin")}, logTo)
+                .installed);
         QVERIFY(log.isEmpty());
+        QCOMPARE(timeOf(app + QStringLiteral("backup/a.bin.bak")), OldTime);
         QCOMPARE(readFile(app + QStringLiteral("a.bin")), QByteArray("new a"));
         QCOMPARE(readFile(app + QStringLiteral("d.bin")), QByteArray("new d"));
         QCOMPARE(readFile(app + QStringLiteral("backup/c.bin.bak")), QByteArray("old c"));
         QVERIFY(QFile::permissions(app + QStringLiteral("b.sh")) & QFile::ExeOwner); // a new script runs
         QVERIFY(!(QFile::permissions(app + QStringLiteral("d.bin")) & QFile::ExeOwner));
         QVERIFY(QDir(app + QStringLiteral("update")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // The process dies (SIGKILL) right after one of the renames; the next start finds the journal
+    // and finishes the install, so the program is never half old, half new.
+    void crashBetweenRenamesIsFinishedAtTheNextStart_data() {
+        QTest::addColumn<int>("dieAfter");
+        QTest::newRow("after the first old file went to its backup") << 1;
+        QTest::newRow("after the first new file went in") << 2;
+        QTest::newRow("after the second old file went to its backup") << 3;
+        QTest::newRow("after the last new file went in") << 5;
+    }
+    void crashBetweenRenamesIsFinishedAtTheNextStart() {
+        QFETCH(int, dieAfter);
+        const QString app = m_dir.filePath(QStringLiteral("crash%1/").arg(dieAfter));
+        for (const char* name : {"a.bin", "b.bin"}) {
+            writeFile(app + QLatin1String(name), "old " + QByteArray(name));
+            setTime(app + QLatin1String(name), OldTime);
+            writeFile(app + QStringLiteral("update/") + QLatin1String(name), "new " + QByteArray(name));
+        }
+        writeFile(app + QStringLiteral("update/c.bin"), "new c.bin"); // a file the release adds
+        writeFile(app + QStringLiteral("vexa.ini"), "[vexa]\nSubSys=Lintara\n");
+        QProcess helper;
+        helper.start(QStringLiteral(CORVANE_INSTALL_AND_DIE),
+                     {app, QStringLiteral("7"), QString::number(dieAfter), QStringLiteral("a.bin"),
+                      QStringLiteral("b.bin"), QStringLiteral("c.bin")});
+        QVERIFY(helper.waitForFinished(30000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFile::exists(app + QStringLiteral("update/") + UpdateInstaller::journalName()));
+
+        const QString said = UpdateInstaller::recoverInterrupted(app);
+        QVERIFY2(said.startsWith(QStringLiteral("上次中断的升级已完成安装")), qPrintable(said));
+        for (const char* name : {"a.bin", "b.bin", "c.bin"})
+            QCOMPARE(readFile(app + QLatin1String(name)), "new " + QByteArray(name));
+        for (const char* name : {"a.bin", "b.bin"}) {
+            QCOMPARE(readFile(app + QStringLiteral("backup/7/") + QLatin1String(name)),
+                     "old " + QByteArray(name));
+            QCOMPARE(timeOf(app + QStringLiteral("backup/7/") + QLatin1String(name)), OldTime);
+        }
+        QCOMPARE(UpdateSettings(app + QStringLiteral("vexa.ini")).installedRelease(), qint64(7));
+        QVERIFY(QDir(app + QStringLiteral("update")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(UpdateInstaller::recoverInterrupted(app).isEmpty()); // nothing left to do
+    }
+
+    // A journal whose copies are gone cannot be finished: everything goes back as it was.
+    void crashedInstallThatCannotBeFinishedIsUndone() {
+        const QString app = m_dir.filePath(QStringLiteral("undo/"));
+        for (const char* name : {"a.bin", "b.bin"}) {
+            writeFile(app + QLatin1String(name), "old " + QByteArray(name));
+            setTime(app + QLatin1String(name), OldTime);
+            writeFile(app + QStringLiteral("update/") + QLatin1String(name), "new " + QByteArray(name));
+        }
+        QProcess helper;
+        helper.start(QStringLiteral(CORVANE_INSTALL_AND_DIE),
+                     {app, QStringLiteral("8"), QStringLiteral("2"), QStringLiteral("a.bin"),
+                      QStringLiteral("b.bin")});
+        QVERIFY(helper.waitForFinished(30000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFile::remove(app + QStringLiteral("update/b.bin"))); // lost with the crash
+        const QString said = UpdateInstaller::recoverInterrupted(app);
+        QVERIFY2(said.startsWith(QStringLiteral("上次中断的升级无法完成，已恢复原来的文件")),
+                 qPrintable(said));
+        for (const char* name : {"a.bin", "b.bin"}) {
+            QCOMPARE(readFile(app + QLatin1String(name)), "old " + QByteArray(name));
+            QCOMPARE(timeOf(app + QLatin1String(name)), OldTime);
+        }
+        QCOMPARE(readFile(app + QStringLiteral("update/a.bin")), QByteArray("new a.bin"));
+        QVERIFY(!QFile::exists(app + QStringLiteral("update/") + UpdateInstaller::journalName()));
+    }
+
+    void onlyTheLastTwoBackupsStay() {
+        const QString backups = m_dir.filePath(QStringLiteral("prune/backup/"));
+        for (const char* release : {"9", "10", "11", "20261201-101010", "8"})
+            writeFile(backups + QLatin1String(release) + QStringLiteral("/Lintara"), "x");
+        writeFile(backups + QStringLiteral("Lintara.bak"), "from an older updater");
+        UpdateInstaller::pruneBackups(backups, 2);
+        QCOMPARE(QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+        QVERIFY(QFile::exists(backups + QStringLiteral("Lintara.bak")));
+    }
+
+    // The list's text: UTF-8, or GB2312 from older tools, anything else refused.
+    void listEncodings_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("firstName");
+        const QString rtm = QStringLiteral("出租单.Rtm");
+        QTest::newRow("UTF-8") << ("[" + rtm.toUtf8() + "]\nPaths=Template/\n") << true << rtm;
+        QTest::newRow("UTF-8 with a byte-order mark")
+            << ("\xEF\xBB\xBF[" + rtm.toUtf8() + "]\nPaths=Template/\n") << true << rtm;
+        QTest::newRow("GB2312") << QByteArray("[\xB3\xF6\xD7\xE2\xB5\xA5.Rtm]\r\nPaths=Template/\r\n") << true
+                                << rtm;
+        QTest::newRow("neither") << QByteArray("[\x81\x30\xFF\xFE.Rtm]\nPaths=\n") << false << QString();
+    }
+    void listEncodings() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readable);
+        QFETCH(QString, firstName);
+        QString text;
+        QCOMPARE(UpdateList::decode(bytes, text), readable);
+        if (readable)
+            QCOMPARE(UpdateList::parse(text).rows.first().name, firstName);
+    }
+
+    void listHeaderAndCaseCollisions() {
+        const UpdateList list = UpdateList::parse(QStringLiteral(
+            "[/release]\nrelease=12\nSubSys=Lintara\nexpires=2030-01-02T03:04:05Z\nfiles=12/\n\n"
+            "[a.dll]\nsize=0\n[A.DLL]\n[b.dll]\n"));
+        QCOMPARE(list.release(), qint64(12));
+        QCOMPARE(list.subSys, QStringLiteral("Lintara"));
+        QCOMPARE(list.expires(), QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC));
+        QCOMPARE(list.files, QStringLiteral("12/"));
+        QCOMPARE(list.rows.size(), 3);
+        QCOMPARE(list.caseCollisions(), QStringList{QStringLiteral("a.dll、A.DLL")});
+    }
+
+    // The tool publishes a new folder per release and the signed list last, with a release number
+    // that only grows, and writes the key into the release's own vexa.ini.
+    void publishingIsAtomicAndNumbered() {
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString release = m_dir.filePath(QStringLiteral("pub/release"));
+        const QString server = m_dir.filePath(QStringLiteral("pub/www"));
+        writeFile(release + QStringLiteral("/Lintara"), "program");
+        writeFile(release + QStringLiteral("/image/empty.bmp"), "");
+        writeFile(release + QStringLiteral("/MyConnect.ini"), "[Connect]\n");
+        for (int n = 1; n <= 3; ++n)
+            ReleasePublisher::publish(release, server, QStringLiteral("Lintara"), keys.secretKey);
+        QCOMPARE(ReleasePublisher::publishedRelease(server, QStringLiteral("Lintara")), qint64(3));
+        QCOMPARE(QDir(server).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+        QCOMPARE(readFile(server + QStringLiteral("/3/Lintara")), QByteArray("program"));
+        QVERIFY(QFile::exists(server + QStringLiteral("/3/empty.bmp")));
+        QVERIFY(!QFile::exists(server + QStringLiteral("/3/MyConnect.ini")));
+        QVERIFY(!QFile::exists(server + QStringLiteral("/Lintara.htm.sig")));
+        QByteArray body;
+        QByteArray signature;
+        UpdateList::splitSignature(readFile(server + QStringLiteral("/Lintara.htm")), body, signature);
+        QVERIFY(ReleaseSignature::verify(body, signature, keys.publicKey));
+        QCOMPARE(UpdateSettings(release + QStringLiteral("/vexa.ini")).publicKey(), keys.publicKey);
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            ReleasePublisher::publish(release, server, QStringLiteral("Lintara"),
+                                      ReleasePublisher::Options{keys.secretKey, 2, 90, {}}));
+        writeFile(release + QStringLiteral("/image/EMPTY.bmp"), "x");
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            ReleasePublisher::publish(release, server, QStringLiteral("Lintara"), keys.secretKey));
+        QCOMPARE(ReleasePublisher::publishedRelease(server, QStringLiteral("Lintara")), qint64(3));
+    }
+
+    void settingsForSignedLists() {
+        const QString path = m_dir.filePath(QStringLiteral("keys/vexa.ini"));
+        writeFile(path, "[vexa]\nSubSys=Lintara\nPublicKey=\nRelease=41\n");
+        const UpdateSettings empty(path);
+        QVERIFY(empty.publicKeyGiven());
+        QVERIFY(empty.publicKey().isEmpty());
+        QVERIFY(!empty.allowUnsigned());
+        QCOMPARE(empty.installedRelease(), qint64(41));
+        writeFile(path, "[vexa]\nSubSys=Lintara\nAllowUnsigned=1\n");
+        QVERIFY(UpdateSettings(path).allowUnsigned());
+        QVERIFY(!UpdateSettings(path).publicKeyGiven());
     }
 };
 

@@ -9,6 +9,9 @@
 #include "ScriptServer.h"
 #include "TForm_Update.h"
 #include "TestSupport.h"
+#include "UpdateList.h"
+#include "UpdatePass.h"
+#include "UpdateSettings.h"
 #include "UpdaterPictures.h"
 #include "UpdaterTestFiles.h"
 
@@ -70,12 +73,37 @@ class TestUpdateWizard : public QObject {
             w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
     void writeList(const QByteArray& text) { writeFile(m_www + QStringLiteral("/Lintara.htm"), text); }
-    void writeSettings(const QString& firstUrl, const QString& publicKey = QString()) {
-        const QString key = publicKey.isEmpty() ? QString() : QStringLiteral("PublicKey=") + publicKey + '\n';
+    // Without a key the tests' hand-written lists are unsigned, which the settings must allow.
+    void writeSettings(const QString& firstUrl, const QString& publicKey = QString(),
+                       const QString& extra = QString()) {
+        const QString key = publicKey.isEmpty() ? QStringLiteral("AllowUnsigned=1\n")
+                                                : QStringLiteral("PublicKey=") + publicKey + '\n';
         writeFile(m_app + QStringLiteral("vexa.ini"),
-                  ("[vexa]\nSubSys=Lintara\nexe=Lintara\n" + key + "\n[update]\n本店升级服务器=" + firstUrl +
-                   "\n总部升级服务器=http://10.255.255.1/up/\n")
+                  ("[vexa]\nSubSys=Lintara\nexe=Lintara\n" + key + extra +
+                   "\n[update]\n本店升级服务器=" + firstUrl + "\n总部升级服务器=http://10.255.255.1/up/\n")
                       .toUtf8());
+    }
+    // The pass runs on its own thread: a click on 下一步 or 继续下载 returns at once.
+    static void runPass(TForm_Update& w) {
+        click(w, "btn_next");
+        QTRY_VERIFY_WITH_TIMEOUT(!w.pass().running(), 60000);
+    }
+    // A server slow enough that the test can act while a download runs.
+    void useSlowServer() {
+        m_nginx = std::make_unique<NginxServer>();
+        m_nginx->setRateLimit(200000);
+        QVERIFY2(m_nginx->start(m_www), qPrintable(m_nginx->errorText()));
+        writeSettings(m_nginx->baseUrl());
+    }
+    static void setTime(const QString& path, const QDateTime& when) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    QString onlyBackupFolder() const {
+        const QStringList folders =
+            QDir(m_app + QStringLiteral("backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return folders.size() == 1 ? m_app + QStringLiteral("backup/") + folders.first() + '/' : QString();
     }
 
 private slots:
@@ -143,7 +171,7 @@ private slots:
         GuiTestScope scope;
         TForm_Update w(m_app); // no Lintara.htm on the server: 404
         w.show();
-        click(w, "btn_next");
+        runPass(w);
         const ShownMessage box = MessageBoxService::last();
         QCOMPARE(box.caption, QStringLiteral("错误提示"));
         QCOMPARE(box.text, QStringLiteral("取得升级信息出错！"));
@@ -157,13 +185,14 @@ private slots:
         // Retrying once the list is there goes through.
         writeList("[one.txt]\ndatetime=2030-01-01\nPaths=\n");
         writeFile(m_www + QStringLiteral("/one.txt"), "1");
-        click(w, "btn_next");
+        runPass(w);
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
         QCOMPARE(readFile(m_app + QStringLiteral("update/one.txt")), QByteArray("1"));
     }
 
     void wholePassComparesDownloadsAndInstalls() {
         GuiTestScope scope;
+        useSlowServer();
         const QByteArray newProgram = randomBytes(200000, 1);
         const QByteArray newPicture = randomBytes(30000, 2);
         writeFile(m_www + QStringLiteral("/Lintara"), newProgram);
@@ -187,8 +216,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         click(w, "Button1");
         bool grabbed = false;
-        connect(&w.downloader(), &ResumableDownload::progress, this, [&](qint64 announced, qint64 received) {
-            if (!grabbed && received * 2 > announced) {
+        connect(&w.pass(), &UpdatePass::progress, this, [&](qint64 announced, qint64 received) {
+            if (!grabbed && received * 2 > announced && received < announced) {
                 grabbed = true;
                 QVERIFY(part<QPushButton>(w, "Button2")->isEnabled());
                 QVERIFY(!part<QPushButton>(w, "btn_next")->isEnabled());
@@ -199,7 +228,7 @@ private slots:
                 grab(w, QStringLiteral("2-during-pass"));
             }
         });
-        click(w, "btn_next");
+        runPass(w);
         QDir::setCurrent(cwd);
         QVERIFY(grabbed);
         grab(w, QStringLiteral("3-after-pass"));
@@ -216,6 +245,7 @@ private slots:
             log.contains(QStringLiteral("连接远程文件：") + m_nginx->baseUrl() + QStringLiteral("main.bmp")));
         QVERIFY(log.contains(m_app + QStringLiteral("update/Lintara文件下载完成")));
         QVERIFY(log.contains(QStringLiteral("readme.txt文件不需要更新，跳过下载")));
+        QVERIFY(log.contains(QStringLiteral("注意：升级信息没有发布者签名，文件来源未经确认")));
         QVERIFY(readFile(m_app + QStringLiteral("update/update.ini")).endsWith("Paths=\r\n\n"));
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
         QVERIFY(part<QPushButton>(w, "btn_pre")->isEnabled());
@@ -226,9 +256,12 @@ private slots:
         QVERIFY(QFile::permissions(m_app + QStringLiteral("Lintara")) & QFile::ExeOwner);
         QCOMPARE(readFile(m_app + QStringLiteral("image/main.bmp")), newPicture);
         QCOMPARE(readFile(m_app + QStringLiteral("readme.txt")), QByteArray("local readme"));
-        QCOMPARE(readFile(m_app + QStringLiteral("backup/Lintara.bak")), QByteArray("old program"));
-        QCOMPARE(readFile(m_app + QStringLiteral("backup/readme.txt.bak")), QByteArray("local readme"));
-        QVERIFY(!QFile::exists(m_app + QStringLiteral("backup/image/main.bmp.bak"))); // nothing was there
+        // An unsigned list has no release number: its backup folder is named by the time.
+        const QString backup = onlyBackupFolder();
+        QVERIFY(!backup.isEmpty());
+        QCOMPARE(readFile(backup + QStringLiteral("Lintara")), QByteArray("old program"));
+        QCOMPARE(readFile(backup + QStringLiteral("readme.txt")), QByteArray("local readme"));
+        QVERIFY(!QFile::exists(backup + QStringLiteral("image/main.bmp"))); // nothing was there
         QVERIFY(!QFile::exists(m_app + QStringLiteral("update/Lintara")));
         QVERIFY(!QFile::exists(m_app + QStringLiteral("update/main.bmp")));
         QCOMPARE(m_started, QStringList{m_app + QStringLiteral("Lintara")});
@@ -236,6 +269,8 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // The pass goes on past a row it cannot judge, but the release is then not whole: nothing is
+    // offered for installing.
     void unreadableDateFailsItsRowAndThePassGoesOn() {
         GuiTestScope scope;
         writeFile(m_www + QStringLiteral("/a.dll"), "AAAA");
@@ -245,103 +280,135 @@ private slots:
         writeFile(m_app + QStringLiteral("b.dll"), "old b");
         TForm_Update w(m_app);
         w.show();
-        click(w, "btn_next");
+        runPass(w);
         QCOMPARE(rowImage(w, 0), int(UpdaterPictures::Failed));
         QCOMPARE(rowImage(w, 1), int(UpdaterPictures::Downloaded));
         QVERIFY(logLines(w).contains(QStringLiteral("a.dll修改日期无法识别，跳过下载")));
         QVERIFY(part<QPushButton>(w, "btn_next")->isEnabled());
-        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
-        click(w, "btn_next");
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("继续下载"));
+        QCOMPARE(part<QLabel>(w, "Label4")->text(),
+                 QStringLiteral("有文件未能下载或校验，程序文件未作任何改动；可按“继续下载”再试"));
         QCOMPARE(readFile(m_app + QStringLiteral("a.dll")), QByteArray("old a"));
-        QCOMPARE(readFile(m_app + QStringLiteral("b.dll")), QByteArray("BBBB"));
+        QCOMPARE(readFile(m_app + QStringLiteral("b.dll")), QByteArray("old b"));
     }
 
+    // One row that may not be installed refuses the whole release before anything is downloaded.
+    void rowsOutsideTheProgramFolderAreRefused_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("climbs out") << QByteArray("[evil.sh]\ndatetime=2030-01-01\nPaths=../\n")
+                                    << QStringLiteral("evil.sh文件路径不在程序目录内");
+        QTest::newRow("folder and name joined into vexa.ini")
+            << QByteArray("[.ini]\ndatetime=2030-01-01\nPaths=vexa\n") << QStringLiteral(".ini是设置文件");
+        QTest::newRow("the database folder") << QByteArray("[House.HDB]\ndatetime=2030-01-01\nPaths=Data/\n")
+                                             << QStringLiteral("House.HDB文件在数据库文件夹内");
+        QTest::newRow("through a symbolic link")
+            << QByteArray("[evil.sh]\ndatetime=2030-01-01\nPaths=plugins/\n")
+            << QStringLiteral("evil.sh文件路径经过符号链接");
+        QTest::newRow("the same name twice in other letter cases")
+            << QByteArray("[GOOD.TXT]\ndatetime=2030-01-01\nPaths=image/\n")
+            << QStringLiteral("升级信息中有只差大小写的文件名（good.txt、GOOD.TXT）");
+    }
     void rowsOutsideTheProgramFolderAreRefused() {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, refusal);
         GuiTestScope scope;
         writeFile(m_www + QStringLiteral("/evil.sh"), "rm -rf");
-        writeList("[evil.sh]\ndatetime=2030-01-01\nPaths=../\n");
+        writeFile(m_www + QStringLiteral("/good.txt"), "good");
+        writeFile(m_www + QStringLiteral("/.ini"), "[vexa]\nexe=/bin/evil\n");
+        writeFile(m_www + QStringLiteral("/House.HDB"), "empty database");
+        QDir().mkpath(m_tmp->filePath(QStringLiteral("elsewhere")));
+        QVERIFY(QFile::link(m_tmp->filePath(QStringLiteral("elsewhere")), m_app + QStringLiteral("plugins")));
+        writeList("[good.txt]\ndatetime=2030-01-01\nPaths=\n" + row);
+        const QByteArray settings = readFile(m_app + QStringLiteral("vexa.ini"));
         TForm_Update w(m_app);
         w.show();
-        click(w, "btn_next");
+        runPass(w);
+        const QString text = refusal + QStringLiteral("，未安装任何文件！");
+        QCOMPARE(MessageBoxService::last().text, text);
+        QCOMPARE(MessageBoxService::last().caption, QStringLiteral("错误提示"));
+        QVERIFY(logLines(w).contains(text));
+        QCOMPARE(cell(w, 0, 0), QStringLiteral("分析文件升级信息..."));
         QCOMPARE(rowImage(w, 0), int(UpdaterPictures::Failed));
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("下一步"));
+        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/good.txt")));
         QVERIFY(!QFile::exists(m_app + QStringLiteral("update/evil.sh")));
-        QVERIFY(logLines(w).contains(QStringLiteral("evil.sh文件路径不在程序目录内，跳过下载")));
-        click(w, "btn_next");
-        QVERIFY(!QFile::exists(m_tmp->filePath(QStringLiteral("evil.sh"))));
+        QCOMPARE(readFile(m_app + QStringLiteral("vexa.ini")), settings);
+        QVERIFY(!QFile::exists(m_tmp->filePath(QStringLiteral("elsewhere/evil.sh"))));
     }
 
+    // Interrupting the first of three downloads: the pass goes on with the others, but the release
+    // is not whole, so "继续下载" (never "完成升级") follows; it resumes the first file from its size.
     void interruptingTheFirstOfThree_data() {
         QTest::addColumn<bool>("thirdThere");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("third downloads") << true << QStringLiteral("完成升级");
-        QTest::newRow("third missing on the server") << false << QStringLiteral("继续下载");
+        QTest::newRow("third downloads") << true;
+        QTest::newRow("third missing on the server") << false;
     }
     void interruptingTheFirstOfThree() {
         QFETCH(bool, thirdThere);
-        QFETCH(QString, caption);
         GuiTestScope scope;
+        useSlowServer();
         const QByteArray first = randomBytes(300000, 3);
         writeFile(m_www + QStringLiteral("/first.bin"), first);
         writeFile(m_www + QStringLiteral("/second.bin"), "2");
         if (thirdThere)
             writeFile(m_www + QStringLiteral("/third.bin"), "3");
         writeList("[first.bin]\nPaths=\n[second.bin]\nPaths=\n[third.bin]\nPaths=\n");
+        writeFile(m_app + QStringLiteral("first.bin"), "good old first");
         TForm_Update w(m_app);
         w.show();
         bool pressed = false;
-        auto hook = connect(&w.downloader(), &ResumableDownload::progress, this, [&] {
+        auto hook = connect(&w.pass(), &UpdatePass::progress, this, [&] {
             if (!pressed) {
                 pressed = true;
                 click(w, "Button2");
             }
         });
-        click(w, "btn_next");
+        runPass(w);
         disconnect(hook);
         QCOMPARE(rowImage(w, 0), int(UpdaterPictures::Failed));
         QCOMPARE(rowImage(w, 1), int(UpdaterPictures::Downloaded));
         QCOMPARE(rowImage(w, 2), int(thirdThere ? UpdaterPictures::Downloaded : UpdaterPictures::Failed));
         QVERIFY(logLines(w).contains(QStringLiteral("已中断下载;")));
-        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), caption);
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("继续下载"));
         const qint64 partial = QFileInfo(m_app + QStringLiteral("update/first.bin")).size();
         QVERIFY(partial > 0 && partial < first.size());
+        QCOMPARE(readFile(m_app + QStringLiteral("first.bin")), QByteArray("good old first"));
 
-        if (!thirdThere) {
-            // "继续下载" fetches the list again and resumes the first file from its size.
-            writeFile(m_www + QStringLiteral("/third.bin"), "3");
-            qint64 firstAnnounced = -1;
-            connect(&w.downloader(), &ResumableDownload::progress, this, [&](qint64 announced, qint64) {
-                if (firstAnnounced < 0)
-                    firstAnnounced = announced;
-            });
-            click(w, "btn_next");
-            QCOMPARE(firstAnnounced, first.size() - partial);
-            QCOMPARE(readFile(m_app + QStringLiteral("update/first.bin")), first);
-            QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
-        }
-        // Installing takes only what came whole: an interrupted file never replaces a good one.
-        writeFile(m_app + QStringLiteral("first.bin"), "good old first");
+        // "继续下载" fetches the list again and resumes the first file from its size.
+        writeFile(m_www + QStringLiteral("/third.bin"), "3");
+        qint64 firstAnnounced = -1;
+        connect(&w.pass(), &UpdatePass::progress, this, [&](qint64 announced, qint64) {
+            if (firstAnnounced < 0)
+                firstAnnounced = announced;
+        });
+        runPass(w);
+        QCOMPARE(firstAnnounced, first.size() - partial);
+        QCOMPARE(readFile(m_app + QStringLiteral("update/first.bin")), first);
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
         click(w, "btn_next");
-        QCOMPARE(readFile(m_app + QStringLiteral("first.bin")),
-                 thirdThere ? QByteArray("good old first") : first);
+        QCOMPARE(readFile(m_app + QStringLiteral("first.bin")), first);
         QCOMPARE(readFile(m_app + QStringLiteral("second.bin")), QByteArray("2"));
-        QCOMPARE(QFile::exists(m_app + QStringLiteral("update/first.bin")), thirdThere);
+        QCOMPARE(readFile(m_app + QStringLiteral("third.bin")), QByteArray("3"));
+        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/first.bin")));
     }
 
     void backDuringAPassEndsIt() {
         GuiTestScope scope;
+        useSlowServer();
         writeFile(m_www + QStringLiteral("/first.bin"), randomBytes(300000, 4));
         writeFile(m_www + QStringLiteral("/second.bin"), "2");
         writeList("[first.bin]\nPaths=\n[second.bin]\nPaths=\n");
         TForm_Update w(m_app);
         w.show();
         bool pressed = false;
-        connect(&w.downloader(), &ResumableDownload::progress, this, [&] {
+        connect(&w.pass(), &UpdatePass::progress, this, [&] {
             if (!pressed) {
                 pressed = true;
                 click(w, "btn_pre");
             }
         });
-        click(w, "btn_next");
+        runPass(w);
         QCOMPARE(part<QStackedWidget>(w, "Notebook_step")->currentIndex(), 0);
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("下一步"));
         QVERIFY(part<QPushButton>(w, "btn_next")->isEnabled());
@@ -353,6 +420,7 @@ private slots:
 
     void closeQuestions() {
         GuiTestScope scope;
+        useSlowServer();
         writeFile(m_www + QStringLiteral("/first.bin"), randomBytes(300000, 5));
         writeFile(m_www + QStringLiteral("/second.bin"), "2");
         writeList("[first.bin]\nPaths=\n[second.bin]\nPaths=\n");
@@ -360,7 +428,7 @@ private slots:
         w.show();
         // During a download: No keeps the window, Yes closes it and ends the pass.
         int blocks = 0;
-        auto hook = connect(&w.downloader(), &ResumableDownload::progress, this, [&] {
+        auto hook = connect(&w.pass(), &UpdatePass::progress, this, [&] {
             ++blocks;
             if (blocks == 1) {
                 MessageBoxService::queueAnswer(MsgAnswer::No);
@@ -374,16 +442,17 @@ private slots:
                 QVERIFY(w.close());
             }
         });
-        click(w, "btn_next");
+        runPass(w);
         disconnect(hook);
         QVERIFY(!w.isVisible());
-        QCOMPARE(blocks, 2);
+        QVERIFY(blocks >= 2); // blocks already under way may still be reported
+        QCOMPARE(w.pass().end(), UpdatePass::End::Aborted);
         QVERIFY(!QFile::exists(m_app + QStringLiteral("update/second.bin")));
 
         // After a pass: leaving without installing is asked about.
         TForm_Update again(m_app);
         again.show();
-        click(again, "btn_next");
+        runPass(again);
         QCOMPARE(part<QPushButton>(again, "btn_next")->text(), QStringLiteral("完成升级"));
         MessageBoxService::clearShown();
         MessageBoxService::queueAnswer(MsgAnswer::No);
@@ -396,23 +465,32 @@ private slots:
         QVERIFY(m_started.isEmpty());
     }
 
-    // With the publisher's key only the list the publisher signed is used; without one, as before.
+    // Only the list the publisher signed is used; an unsigned one only where the settings allow it
+    // (and the wizard says so); a key that is no key is an error, not "unsigned".
     void signedLists_data() {
-        QTest::addColumn<bool>("keySet");
+        QTest::addColumn<QString>("settings"); // "key", "no key", "allow unsigned", "empty key"
         QTest::addColumn<bool>("signListed");
         QTest::addColumn<QByteArray>("tamper"); // "list", "signature" or nothing
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("signed list") << true << true << QByteArray() << QString();
-        QTest::newRow("altered list") << true << true << QByteArray("list")
+        QTest::newRow("signed list") << "key" << true << QByteArray() << QString();
+        QTest::newRow("altered list") << "key" << true << QByteArray("list")
                                       << QStringLiteral("升级信息的发布者签名无效，未安装任何文件！");
-        QTest::newRow("altered signature") << true << true << QByteArray("signature")
+        QTest::newRow("altered signature") << "key" << true << QByteArray("signature")
                                            << QStringLiteral("升级信息的发布者签名无效，未安装任何文件！");
         QTest::newRow("unsigned list with a key")
-            << true << false << QByteArray() << QStringLiteral("升级信息没有发布者签名，未安装任何文件！");
-        QTest::newRow("unsigned list without a key") << false << false << QByteArray() << QString();
+            << "key" << false << QByteArray() << QStringLiteral("升级信息没有发布者签名，未安装任何文件！");
+        QTest::newRow("unsigned list without a key")
+            << "no key" << false << QByteArray()
+            << QStringLiteral("升级设置中没有发布者公钥，无法确认升级信息，未安装任何文件！");
+        QTest::newRow("signed list without a key")
+            << "no key" << true << QByteArray()
+            << QStringLiteral("升级设置中没有发布者公钥，无法确认升级信息，未安装任何文件！");
+        QTest::newRow("empty key") << "empty key" << true << QByteArray()
+                                   << QStringLiteral("升级设置中的发布者公钥无效，未安装任何文件！");
+        QTest::newRow("unsigned list allowed") << "allow unsigned" << false << QByteArray() << QString();
     }
     void signedLists() {
-        QFETCH(bool, keySet);
+        QFETCH(QString, settings);
         QFETCH(bool, signListed);
         QFETCH(QByteArray, tamper);
         QFETCH(QString, refusal);
@@ -420,26 +498,40 @@ private slots:
         const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
         const QString release = m_tmp->filePath(QStringLiteral("release"));
         writeFile(release + QStringLiteral("/Lintara"), randomBytes(50000, 7));
-        ReleasePublisher::publish(release, m_www, QStringLiteral("Lintara"),
-                                  signListed ? keys.secretKey : QString());
+        ReleasePublisher::publish(
+            release, m_www, QStringLiteral("Lintara"),
+            ReleasePublisher::Options{signListed ? keys.secretKey : QString(), 0, 90, {}});
+        const QString listPath = m_www + QStringLiteral("/Lintara.htm");
         if (tamper == "list")
-            writeList(readFile(m_www + QStringLiteral("/Lintara.htm")).replace("Paths=", "Paths=image/"));
+            writeList(readFile(listPath).replace("Paths=", "Paths=image/"));
         if (tamper == "signature") {
-            QByteArray sig = QByteArray::fromBase64(readFile(m_www + QStringLiteral("/Lintara.htm.sig")));
+            QByteArray body;
+            QByteArray sig;
+            UpdateList::splitSignature(readFile(listPath), body, sig);
+            sig = QByteArray::fromBase64(sig);
             sig[3] = char(sig[3] ^ 0x40);
-            writeFile(m_www + QStringLiteral("/Lintara.htm.sig"), sig.toBase64());
+            writeList(UpdateList::signatureLine(QString::fromLatin1(sig.toBase64())) + body);
         }
-        writeSettings(m_nginx->baseUrl(), keySet ? keys.publicKey : QString());
+        if (settings == QLatin1String("key"))
+            writeSettings(m_nginx->baseUrl(), keys.publicKey);
+        else if (settings == QLatin1String("no key")) // misspelt, so there is none
+            writeFile(m_app + QStringLiteral("vexa.ini"),
+                      ("[vexa]\nSubSys=Lintara\nexe=Lintara\nPublicKye=" + keys.publicKey +
+                       "\n[update]\n本店升级服务器=" + m_nginx->baseUrl() + "\n")
+                          .toUtf8());
+        else if (settings == QLatin1String("empty key"))
+            writeFile(m_app + QStringLiteral("vexa.ini"),
+                      ("[vexa]\nSubSys=Lintara\nexe=Lintara\nPublicKey=\n[update]\n本店升级服务器=" +
+                       m_nginx->baseUrl() + "\n")
+                          .toUtf8());
+        else
+            writeSettings(m_nginx->baseUrl());
         writeFile(m_app + QStringLiteral("Lintara"), "old program");
-        QFile old(m_app + QStringLiteral("Lintara"));
-        QVERIFY(old.open(QIODevice::ReadWrite));
-        QVERIFY(
-            old.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
-        old.close();
+        setTime(m_app + QStringLiteral("Lintara"), QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
         TForm_Update w(m_app);
         w.show();
         click(w, "Button1");
-        click(w, "btn_next");
+        runPass(w);
         if (!refusal.isEmpty()) {
             grab(w, QStringLiteral("4-refused-") +
                         QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
@@ -457,8 +549,184 @@ private slots:
             return;
         }
         QCOMPARE(rowImage(w, 0), int(UpdaterPictures::Downloaded));
+        QCOMPARE(logLines(w).contains(QStringLiteral("注意：升级信息没有发布者签名，文件来源未经确认")),
+                 !signListed);
         click(w, "btn_next");
         QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), randomBytes(50000, 7));
+        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).installedRelease(), qint64(1));
+        QCOMPARE(readFile(m_app + QStringLiteral("backup/1/Lintara")), QByteArray("old program"));
+    }
+
+    // A list older than or as old as the installed release (replayed), expired, or of another
+    // product is refused, saying which.
+    void staleOrForeignListsAreRefused_data() {
+        QTest::addColumn<QString>("subSys");
+        QTest::addColumn<qint64>("release");
+        QTest::addColumn<int>("validDays");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("newer release") << "Lintara" << qint64(6) << 90 << QString();
+        QTest::newRow("the installed release again")
+            << "Lintara" << qint64(5) << 90
+            << QStringLiteral("升级信息的版本 5 不高于已安装的版本 5，未安装任何文件！");
+        QTest::newRow("an older release")
+            << "Lintara" << qint64(4) << 90
+            << QStringLiteral("升级信息的版本 4 不高于已安装的版本 5，未安装任何文件！");
+        QTest::newRow("another product")
+            << "Corvane" << qint64(6) << 90
+            << QStringLiteral("升级信息属于其他产品（Corvane），未安装任何文件！");
+        QTest::newRow("expired") << "Lintara" << qint64(6) << -1
+                                 << QStringLiteral("升级信息已于 %1 过期，未安装任何文件！");
+    }
+    void staleOrForeignListsAreRefused() {
+        QFETCH(QString, subSys);
+        QFETCH(qint64, release);
+        QFETCH(int, validDays);
+        QFETCH(QString, refusal);
+        GuiTestScope scope;
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString folder = m_tmp->filePath(QStringLiteral("release"));
+        writeFile(folder + QStringLiteral("/Lintara"), "release program");
+        ReleasePublisher::publish(folder, m_www, subSys,
+                                  ReleasePublisher::Options{keys.secretKey, release, validDays, {}});
+        if (subSys != QLatin1String("Lintara"))
+            QVERIFY(QFile::rename(m_www + '/' + subSys + QStringLiteral(".htm"),
+                                  m_www + QStringLiteral("/Lintara.htm")));
+        writeSettings(m_nginx->baseUrl(), keys.publicKey, QStringLiteral("Release=5\n"));
+        TForm_Update w(m_app);
+        w.show();
+        runPass(w);
+        if (refusal.isEmpty()) {
+            QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
+            click(w, "btn_next");
+            QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("release program"));
+            QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).installedRelease(), release);
+            return;
+        }
+        if (refusal.contains(QLatin1String("%1")))
+            QVERIFY(MessageBoxService::last().text.startsWith(
+                refusal.left(refusal.indexOf(QLatin1String("%1")))));
+        else
+            QCOMPARE(MessageBoxService::last().text, refusal);
+        QVERIFY(MessageBoxService::last().text.endsWith(QStringLiteral("，未安装任何文件！")));
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("下一步"));
+        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/Lintara")));
+        QVERIFY(!QFile::exists(m_app + QStringLiteral("Lintara")));
+    }
+
+    // The publisher moves to a new key: a release signed with the old key names the new one;
+    // once it is installed, only lists signed with the new key are taken.
+    void keyRotation() {
+        GuiTestScope scope;
+        const ReleaseSignature::KeyPair oldKey = ReleaseSignature::makeKeyPair();
+        const ReleaseSignature::KeyPair newKey = ReleaseSignature::makeKeyPair();
+        const QString folder = m_tmp->filePath(QStringLiteral("release"));
+        writeFile(folder + QStringLiteral("/Lintara"), "release 1");
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"),
+                                  ReleasePublisher::Options{oldKey.secretKey, 0, 90, newKey.publicKey});
+        QCOMPARE(UpdateSettings(folder + QStringLiteral("/vexa.ini")).publicKey(), newKey.publicKey);
+        writeSettings(m_nginx->baseUrl(), oldKey.publicKey);
+        {
+            TForm_Update w(m_app);
+            w.show();
+            runPass(w);
+            click(w, "btn_next");
+        }
+        QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("release 1"));
+        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).publicKey(), newKey.publicKey);
+
+        // A list still signed with the old key is no longer taken...
+        writeFile(folder + QStringLiteral("/Lintara"), "release 2 by the old key");
+        setTime(folder + QStringLiteral("/Lintara"), QDateTime::currentDateTime().addDays(1));
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"), oldKey.secretKey);
+        {
+            TForm_Update w(m_app);
+            w.show();
+            runPass(w);
+            QCOMPARE(MessageBoxService::last().text,
+                     QStringLiteral("升级信息的发布者签名无效，未安装任何文件！"));
+        }
+        // ...one signed with the new key is.
+        writeFile(folder + QStringLiteral("/Lintara"), "release 3");
+        setTime(folder + QStringLiteral("/Lintara"), QDateTime::currentDateTime().addDays(1));
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"), newKey.secretKey);
+        TForm_Update w(m_app);
+        w.show();
+        runPass(w);
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
+        click(w, "btn_next");
+        QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("release 3"));
+        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).installedRelease(), qint64(3));
+    }
+
+    // A signed release of two files whose server no longer has one: nothing is installed, and the
+    // wizard does not offer "完成升级".
+    void releaseMissingAFileOnTheServerInstallsNothing() {
+        GuiTestScope scope;
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString folder = m_tmp->filePath(QStringLiteral("release"));
+        writeFile(folder + QStringLiteral("/a.bin"), "new a");
+        writeFile(folder + QStringLiteral("/b.bin"), "new b");
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"), keys.secretKey);
+        QVERIFY(QFile::remove(m_www + QStringLiteral("/1/b.bin")));
+        writeSettings(m_nginx->baseUrl(), keys.publicKey);
+        TForm_Update w(m_app);
+        w.show();
+        runPass(w);
+        QCOMPARE(rowImage(w, 0), int(UpdaterPictures::Downloaded));
+        QCOMPARE(rowImage(w, 1), int(UpdaterPictures::Failed));
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("继续下载"));
+        QVERIFY(!QFile::exists(m_app + QStringLiteral("a.bin")));
+        QVERIFY(!QFile::exists(m_app + QStringLiteral("b.bin")));
+        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).installedRelease(), qint64(0));
+    }
+
+    // Empty files are files of the release like any other.
+    void emptyFilesInstall() {
+        GuiTestScope scope;
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString folder = m_tmp->filePath(QStringLiteral("release"));
+        writeFile(folder + QStringLiteral("/Template/empty.Rtm"), "");
+        writeFile(folder + QStringLiteral("/Lintara"), "program");
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"), keys.secretKey);
+        writeSettings(m_nginx->baseUrl(), keys.publicKey);
+        TForm_Update w(m_app);
+        w.show();
+        runPass(w);
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
+        click(w, "btn_next");
+        QVERIFY(QFileInfo(m_app + QStringLiteral("Template/empty.Rtm")).isFile());
+        QCOMPARE(QFileInfo(m_app + QStringLiteral("Template/empty.Rtm")).size(), 0);
+        QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("program"));
+    }
+
+    // A list written in GB2312 by an older tool is read; one in no known encoding is refused.
+    void listEncodings_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("GB2312")
+            << QByteArray("[\xB3\xF6\xD7\xE2\xB5\xA5.Rtm]\r\ndatetime=2030-01-01\r\nPaths=Template/\r\n")
+            << QString();
+        QTest::newRow("unknown") << QByteArray("[\x81\x30\xFF.Rtm]\ndatetime=2030-01-01\nPaths=Template/\n")
+                                 << QStringLiteral(
+                                        "升级信息既不是 UTF-8 也不是 GB2312 文本，未安装任何文件！");
+    }
+    void listEncodings() {
+        QFETCH(QByteArray, list);
+        QFETCH(QString, refusal);
+        GuiTestScope scope;
+        writeFile(m_www + QStringLiteral("/出租单.Rtm"), "template");
+        writeList(list);
+        TForm_Update w(m_app);
+        w.show();
+        runPass(w);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(MessageBoxService::last().text, refusal);
+            return;
+        }
+        QCOMPARE(cell(w, 0, 0), QStringLiteral("出租单.Rtm"));
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
+        click(w, "btn_next");
+        QCOMPARE(readFile(m_app + QStringLiteral("Template/出租单.Rtm")), QByteArray("template"));
     }
 
     // A downloaded copy that is not the listed file is discarded and never installed.
@@ -472,14 +740,15 @@ private slots:
         writeFile(m_app + QStringLiteral("a.dll"), "old a");
         TForm_Update w(m_app);
         w.show();
-        click(w, "btn_next");
+        runPass(w);
         QCOMPARE(rowImage(w, 0), int(UpdaterPictures::Failed));
         QCOMPARE(rowImage(w, 1), int(UpdaterPictures::Downloaded));
         QVERIFY(logLines(w).contains(QStringLiteral("a.dll文件校验不符，已删除下载的副本")));
         QCOMPARE(readFile(m_app + QStringLiteral("update/a.dll")).size(), 0);
-        click(w, "btn_next");
+        // Nothing of the release goes in, not even the file that matched.
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("继续下载"));
         QCOMPARE(readFile(m_app + QStringLiteral("a.dll")), QByteArray("old a"));
-        QCOMPARE(readFile(m_app + QStringLiteral("b.dll")), QByteArray("BBBB"));
+        QVERIFY(!QFile::exists(m_app + QStringLiteral("b.dll")));
     }
 
     // One file that cannot be put in place: every file stays as it was before the pass, the
@@ -493,10 +762,13 @@ private slots:
                   "[c.bin]\ndatetime=2030-01-01\nPaths=lib/\n");
         writeFile(m_app + QStringLiteral("a.bin"), "old a");
         writeFile(m_app + QStringLiteral("b.bin"), "old b");
+        const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6));
+        setTime(m_app + QStringLiteral("a.bin"), old);
+        setTime(m_app + QStringLiteral("b.bin"), old);
         TForm_Update w(m_app);
         w.show();
         click(w, "Button1");
-        click(w, "btn_next");
+        runPass(w);
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
         // Something takes c.bin's place meanwhile (here a folder), so it cannot be written.
         QDir().mkpath(m_app + QStringLiteral("lib/c.bin/in-use"));
@@ -504,7 +776,11 @@ private slots:
         grab(w, QStringLiteral("5-install-rolled-back"));
         QCOMPARE(readFile(m_app + QStringLiteral("a.bin")), QByteArray("old a"));
         QCOMPARE(readFile(m_app + QStringLiteral("b.bin")), QByteArray("old b"));
+        // Put back with their own times, so the next pass still sees they need the update.
+        QCOMPARE(QFileInfo(m_app + QStringLiteral("a.bin")).lastModified(), old);
+        QCOMPARE(QFileInfo(m_app + QStringLiteral("b.bin")).lastModified(), old);
         QVERIFY(QFileInfo(m_app + QStringLiteral("lib/c.bin")).isDir());
+        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/install.journal")));
         QCOMPARE(MessageBoxService::last().text, QStringLiteral("升级失败，已恢复原来的文件!!!"));
         QCOMPARE(MessageBoxService::last().caption, QStringLiteral("提示"));
         QCOMPARE(MessageBoxService::last().icon, MsgIcon::Critical);
@@ -519,8 +795,10 @@ private slots:
         writeSettings(silent.baseUrl());
         TForm_Update w(m_app);
         w.show();
-        QTimer::singleShot(200, &w, [&] { click(w, "Button2"); });
         click(w, "btn_next");
+        QVERIFY(w.pass().running());
+        click(w, "Button2");
+        QTRY_VERIFY(!w.pass().running());
         QVERIFY(MessageBoxService::shown().isEmpty());
         QVERIFY(logLines(w).contains(QStringLiteral("已中断下载;")));
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("下一步"));
@@ -539,12 +817,13 @@ private slots:
         writeSettings(holding.baseUrl());
         TForm_Update w(m_app);
         w.show();
+        // The row is under way once the list is in; the server then holds the HEAD's answer.
         bool pressed = false;
-        QTimer::singleShot(300, &w, [&] {
+        connect(&w.pass(), &UpdatePass::rowStarted, this, [&] {
             pressed = true;
             click(w, "Button2");
         });
-        click(w, "btn_next");
+        runPass(w);
         QVERIFY(pressed);
         QCOMPARE(rowImage(w, 0), int(UpdaterPictures::Failed));
         QVERIFY(logLines(w).contains(QStringLiteral("已中断下载;")));
@@ -578,13 +857,19 @@ private slots:
                   "{\"format\": \"Lintara report template\"}");
         const QString out =
             publish({QStringLiteral("release"), release, m_www, QStringLiteral("Lintara"), secret});
-        QVERIFY2(out.contains(QLatin1String("Lintara.htm.sig")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("Lintara.htm")), qPrintable(out));
+        QVERIFY(readFile(m_www + QStringLiteral("/Lintara.htm")).startsWith(";signature="));
         QVERIFY(readFile(m_www + QStringLiteral("/Lintara.htm")).contains("[main.bmp]\ndatetime="));
+        // The release's own settings carry the key, for workstations set up from it.
+        QCOMPARE(UpdateSettings(release + QStringLiteral("/vexa.ini")).publicKey(), keyLine.mid(10));
+        // Signed by default: without a key the tool publishes only when told to.
+        QVERIFY(
+            publish({QStringLiteral("release"), release, m_www, QStringLiteral("Lintara")}).contains("用法"));
 
         writeSettings(m_nginx->baseUrl(), keyLine.mid(10));
         TForm_Update w(m_app);
         w.show();
-        click(w, "btn_next");
+        runPass(w);
         for (int row = 0; row < 3; ++row)
             QCOMPARE(rowImage(w, row), int(UpdaterPictures::Downloaded));
         click(w, "btn_next");

@@ -17,9 +17,14 @@ const char* const Usage =
     "  corvane-publish keygen <私钥文件>\n"
     "      生成发布者密钥对: 私钥写入文件(仅本人可读), 公钥写入 <私钥文件>.pub 并显示;\n"
     "      把显示的 PublicKey=... 一行加到各台电脑 vexa.ini 的 [vexa] 节。\n"
-    "  corvane-publish release <发布目录> <服务器目录> <SubSys> [<私钥文件>]\n"
-    "      发布目录的布局与程序目录相同; 文件复制到服务器目录, 并写出 <SubSys>.htm,\n"
-    "      给了私钥时再写出签名 <SubSys>.htm.sig。\n";
+    "  corvane-publish release <发布目录> <服务器目录> <SubSys> <私钥文件> [选项]\n"
+    "  corvane-publish release <发布目录> <服务器目录> <SubSys> --unsigned [选项]\n"
+    "      发布目录的布局与程序目录相同; 文件复制到服务器目录下以版本号命名的新文件夹,\n"
+    "      最后一步写出签名的 <SubSys>.htm; 公钥写入发布目录的 vexa.ini。\n"
+    "      选项: --release <版本号>  (默认比服务器上已发布的大 1)\n"
+    "            --days <天数>       (升级信息的有效期, 默认 90)\n"
+    "            --next-key <公钥>   (更换密钥: 以后的版本由这个公钥对应的私钥签名)\n"
+    "      --unsigned 发布不签名的升级信息, 只有 vexa.ini 设了 AllowUnsigned=1 的电脑接受。\n";
 
 QByteArray readKey(const QString& path) {
     QFile f(path);
@@ -50,13 +55,34 @@ int run(const QStringList& args, QTextStream& out) {
         out << "PublicKey=" << pair.publicKey << "\n";
         return 0;
     }
-    if ((args.size() == 4 || args.size() == 5) && args[0] == QLatin1String("release")) {
-        const QString secret = args.size() == 5 ? QString::fromLatin1(readKey(args[4])) : QString();
-        for (const QString& file : ReleasePublisher::publish(args[1], args[2], args[3], secret))
-            out << file << "\n";
-        if (secret.isEmpty())
-            out << "注意: 没有签名; 设置了 PublicKey 的电脑不会接受这份升级信息。\n";
-        return 0;
+    if (args.size() >= 5 && args[0] == QLatin1String("release")) {
+        ReleasePublisher::Options options;
+        bool unsignedList = false;
+        bool ok = true;
+        for (int i = 4; i < args.size() && ok; ++i) {
+            const QString& a = args[i];
+            const bool hasValue = i + 1 < args.size();
+            if (a == QLatin1String("--unsigned"))
+                unsignedList = true;
+            else if (a == QLatin1String("--release") && hasValue)
+                options.release = args[++i].toLongLong(&ok);
+            else if (a == QLatin1String("--days") && hasValue)
+                options.validDays = args[++i].toInt(&ok);
+            else if (a == QLatin1String("--next-key") && hasValue)
+                options.nextPublicKey = args[++i].trimmed().remove(QStringLiteral("PublicKey="));
+            else if (i == 4 && !a.startsWith(QLatin1String("--")))
+                options.secretKey = QString::fromLatin1(readKey(a));
+            else
+                ok = false;
+        }
+        // Signed by default: an unsigned list must be asked for.
+        if (ok && unsignedList == options.secretKey.isEmpty()) {
+            for (const QString& file : ReleasePublisher::publish(args[1], args[2], args[3], options))
+                out << file << "\n";
+            if (unsignedList)
+                out << "注意: 没有签名; 只有设了 AllowUnsigned=1 的电脑接受这份升级信息。\n";
+            return 0;
+        }
     }
     out << Usage;
     return 2;

@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QString>
 
+#include <QDeadlineTimer>
+#include <QHostAddress>
+
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class QTcpSocket;
-class QDeadlineTimer;
 
 // What the update list says of one file; empty values are not checked.
 struct ReleaseFile {
@@ -17,8 +20,10 @@ struct ReleaseFile {
     QByteArray sha256; // hex
 };
 
-// Fetches one file with our own small HTTP/1.1 client on a blocking socket (TLS for "https://"):
-// a HEAD for the full length, then a ranged GET from the local copy's size on, appended to it.
+// The updater's one HTTP/1.1 client, on a blocking socket (TLS for "https://"), meant to run on a
+// thread of its own: the update list is a plain GET; a file is a HEAD for the full length and its
+// validator, then a ranged GET (tied to that validator by If-Range) from the local copy's size on,
+// appended to it. Every wait, the name lookup included, ends at once on requestCancel().
 // The partial copy stays on disk after a failure, and the next call goes on where this one
 // stopped, but only while it still belongs to the same release; an answer that does not continue
 // the copy exactly starts it again from zero. A complete copy is checked against the list row.
@@ -31,19 +36,35 @@ public:
     // True only when the local copy is the whole file and matches the row's size and hash.
     bool DownloadFile(const QString& url, const QString& localFile, const ReleaseFile& release = {});
 
-    // The interrupt button: the download ends at the next wait or block, whatever its stage.
+    // The whole body of url, at most maxBytes, with the list's request headers; an error status,
+    // a redirect, an over-long body or the total time running out throw Failure.
+    struct Failure {
+        QString reason;
+        bool cancelled = false;
+    };
+    QByteArray get(const QString& url, qint64 maxBytes);
+
+    // The interrupt button: the download ends at the next wait or block, whatever its stage. May
+    // be called from any thread.
     void requestCancel() { m_cancelRequested = true; }
     bool cancelRequested() const { return m_cancelRequested; }
+    // Each download and fetch clears an earlier request when it starts, unless its owner clears
+    // it itself (clearCancel()), so that a request made just before the start is not lost.
+    void setOwnerClearsCancel(bool owner) { m_ownerClearsCancel = owner; }
+    void clearCancel() { m_cancelRequested = false; }
 
     // Waits in milliseconds: connecting (TLS handshake included), a whole header block, and each
     // body receive. A server that goes silent or drips its headers fails after its wait.
     void setConnectTimeout(int ms) { m_connectTimeout = ms; }
     void setHeaderTimeout(int ms) { m_headerTimeout = ms; }
     void setBodyTimeout(int ms) { m_bodyTimeout = ms; }
+    // The bound on one whole download or list fetch, however steadily the server drips.
+    void setTotalTimeout(int ms) { m_totalTimeout = ms; }
 
-    // Runs while waiting and after each body block (the window handles its pending messages
-    // there, which is how the interrupt button gets through).
-    void setEventPump(std::function<void()> pump) { m_pump = std::move(pump); }
+    // How host names become addresses (QHostInfo by default); tests put a slow one in. It runs
+    // on a thread of its own, so a lookup that hangs does not hold the interrupt up.
+    using Resolver = std::function<QList<QHostAddress>(const QString& host)>;
+    void setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
 
     const QString& remoteHost() const { return m_remoteHost; }
     const QString& remotePath() const { return m_remotePath; }
@@ -60,7 +81,10 @@ public:
     static quint16 UrlPort(const QString& url);
 
     static QByteArray headRequest(const QString& path, const QString& host);
-    static QByteArray rangedGetRequest(const QString& path, const QString& host, qint64 offset);
+    // validator: the HEAD's ETag or Last-Modified; sent as If-Range when continuing a copy.
+    static QByteArray rangedGetRequest(const QString& path, const QString& host, qint64 offset,
+                                       const QString& validator = QString());
+    static QByteArray listRequest(const QString& path, const QString& host);
 
     // "共 1,234 字节，已下载 567 字节"; zero shows as nothing, as the old "#,##" pattern did.
     static QString progressText(qint64 announced, qint64 received);
@@ -83,16 +107,20 @@ private:
     Response readResponse(QTcpSocket& socket);
     QByteArray readLine(QTcpSocket& socket, const QDeadlineTimer& deadline);
     bool waitReadable(QTcpSocket& socket, const QDeadlineTimer& deadline);
+    QHostAddress lookUp(const QString& host, const QDeadlineTimer& deadline);
     void pump();
 
     QString m_remoteHost;
     QString m_remotePath;
     bool m_rangeAccepted = false;
-    bool m_cancelRequested = false;
+    std::atomic<bool> m_cancelRequested = false;
+    bool m_ownerClearsCancel = false;
     qint64 m_resumeOffset = 0;
 
     int m_connectTimeout = 30000;
     int m_headerTimeout = 60000;
     int m_bodyTimeout = 60000;
-    std::function<void()> m_pump;
+    int m_totalTimeout = 4 * 3600 * 1000;
+    QDeadlineTimer m_total;
+    Resolver m_resolver;
 };

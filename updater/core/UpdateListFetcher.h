@@ -6,12 +6,11 @@
 #include <exception>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class ResumableDownload;
 
-// The plain GET of the update list (and its signature), waited on before the call returns. The
-// wait handles window messages, so the interrupt button and closing the window get through; it
-// is bounded in time and size, and a redirect is a failure rather than followed.
+// The plain GET of the update list, through the same HTTP client as the files. The call blocks
+// (the pass runs it on its own thread); cancel() from any thread ends it at once. It is bounded
+// in time and size, and a redirect is a failure rather than followed.
 class UpdateListFetcher {
 public:
     // A failed fetch; cancelled is set when the user interrupted it.
@@ -33,24 +32,23 @@ public:
     static void save(const QByteArray& text, const QString& path);
     void fetchTo(const QString& url, const QString& path) { save(get(url), path); }
 
-    // True from a successful request until disconnect(): the kept-alive connection to the server.
+    // True from a successful request until disconnect().
     bool connected() const { return m_connected; }
     void disconnect();
-    // Ends the request in hand; get() then throws a cancelled Failure.
+    // Ends the request in hand; get() then throws a cancelled Failure. Any thread.
     void cancel();
-    bool busy() const { return m_reply != nullptr; }
+    bool busy() const { return m_busy; }
 
     // Wait for the next data, and for the whole answer.
-    void setTimeout(int ms) { m_timeout = ms; }
-    void setTotalTimeout(int ms) { m_totalTimeout = ms; }
+    void setTimeout(int ms);
+    void setTotalTimeout(int ms);
+
+    ResumableDownload& client() { return *m_client; }
 
     static constexpr qint64 MaxListBytes = 1 << 20;
 
 private:
-    std::unique_ptr<QNetworkAccessManager> m_manager;
-    QNetworkReply* m_reply = nullptr;
+    std::unique_ptr<ResumableDownload> m_client;
     bool m_connected = false;
-    bool m_cancelled = false;
-    int m_timeout = 30000;
-    int m_totalTimeout = 120000;
+    bool m_busy = false;
 };

@@ -3,15 +3,19 @@
 #include "FileDigest.h"
 #include "ResumeRecord.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QLocale>
 #include <QSslSocket>
 #include <QStorageInfo>
 #include <QTcpSocket>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 const QByteArray CrLf = "\r\n";
@@ -129,11 +133,63 @@ QByteArray ResumableDownload::headRequest(const QString& path, const QString& ho
            CrLf + CrLf;
 }
 
-QByteArray ResumableDownload::rangedGetRequest(const QString& path, const QString& host, qint64 offset) {
+QByteArray ResumableDownload::rangedGetRequest(const QString& path, const QString& host, qint64 offset,
+                                               const QString& validator) {
+    // Continuing a copy: the server sends the rest only while the file is still the one the HEAD
+    // described, else the whole new file, which the client then refuses to append.
+    const QByteArray ifRange = offset > 0 && !validator.isEmpty()
+                                   ? "If-Range: " + validator.simplified().toLatin1() + CrLf
+                                   : QByteArray();
     return "GET /" + requestTarget(path) + " HTTP/1.1" + CrLf +
            "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*" + CrLf +
            "User-Agent: " + UserAgent + CrLf + "RANGE: bytes=" + QByteArray::number(offset) + "-" + CrLf +
-           "Host: " + host.toUtf8() + CrLf + CrLf;
+           ifRange + "Host: " + host.toUtf8() + CrLf + CrLf;
+}
+
+QByteArray ResumableDownload::listRequest(const QString& path, const QString& host) {
+    return "GET /" + requestTarget(path) + " HTTP/1.1" + CrLf + "Accept: text/html, */*" + CrLf +
+           "Content-Type: text/html" + CrLf + "User-Agent: Mozilla/3.0 (compatible; Indy Library)" + CrLf +
+           "Host: " + host.toUtf8() + CrLf + "Connection: close" + CrLf + CrLf;
+}
+
+QByteArray ResumableDownload::get(const QString& url, qint64 maxBytes) {
+    if (!m_ownerClearsCancel)
+        m_cancelRequested = false;
+    m_total = QDeadlineTimer(m_totalTimeout);
+    try {
+        std::unique_ptr<QTcpSocket> socket = connectSocket(url);
+        sendRequest(*socket, listRequest(UrlPath(url), UrlHost(url)));
+        const Response r = readResponse(*socket);
+        if (r.status >= 300 && r.status < 400)
+            throw Refusal(QStringLiteral("服务器要求转向其他地址，不予跟随"));
+        if (r.status != 200)
+            throw Refusal(QStringLiteral("服务器应答 %1").arg(r.status));
+        if (r.chunked)
+            throw Refusal(QStringLiteral("服务器应答的分块格式不受支持"));
+        if (r.contentLength > maxBytes)
+            throw Refusal(QStringLiteral("升级信息过大"));
+        QByteArray body;
+        const qint64 want = r.contentLength >= 0 ? r.contentLength : maxBytes + 1;
+        while (body.size() < want) {
+            if (socket->bytesAvailable() == 0 && !waitReadable(*socket, QDeadlineTimer(m_bodyTimeout))) {
+                // Without a length the end of the connection ends the body.
+                if (r.contentLength < 0 && socket->state() != QAbstractSocket::ConnectedState)
+                    break;
+                throw ConnectionFailure(QStringLiteral("服务器中途断开连接"));
+            }
+            body += socket->read(want - body.size());
+            if (body.size() > maxBytes)
+                throw Refusal(QStringLiteral("升级信息过大"));
+            pump();
+        }
+        return body;
+    } catch (const ConnectionFailure& f) {
+        throw Failure{f.reason.isEmpty() ? QStringLiteral("服务器连接失败") : f.reason, false};
+    } catch (const Refusal& r) {
+        throw Failure{r.reason, false};
+    } catch (const Cancelled&) {
+        throw Failure{QStringLiteral("已中断"), true};
+    }
 }
 
 QString ResumableDownload::groupedNumber(qint64 value) {
@@ -150,10 +206,52 @@ QString ResumableDownload::progressText(qint64 announced, qint64 received) {
 }
 
 void ResumableDownload::pump() {
-    if (m_pump)
-        m_pump();
     if (m_cancelRequested)
         throw Cancelled{};
+    if (m_total.hasExpired())
+        throw ConnectionFailure(QStringLiteral("超过下载时限"));
+}
+
+QHostAddress ResumableDownload::lookUp(const QString& host, const QDeadlineTimer& deadline) {
+    QHostAddress literal;
+    if (literal.setAddress(host))
+        return literal;
+    // The lookup runs on a thread of its own and is waited for in slices; an abandoned lookup
+    // ends in the background and its answer is dropped with the shared state.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        QList<QHostAddress> addresses;
+    };
+    auto shared = std::make_shared<Shared>();
+    Resolver resolver =
+        m_resolver ? m_resolver : [](const QString& name) { return QHostInfo::fromName(name).addresses(); };
+    std::thread([shared, resolver, host] {
+        QList<QHostAddress> found = resolver(host);
+        const std::lock_guard lock(shared->mutex);
+        shared->addresses = std::move(found);
+        shared->finished = true;
+        shared->done.notify_all();
+    }).detach();
+    for (;;) {
+        {
+            std::unique_lock lock(shared->mutex);
+            if (shared->done.wait_for(lock, std::chrono::milliseconds(WaitSlice),
+                                      [&] { return shared->finished; }))
+                break;
+        }
+        if (deadline.hasExpired())
+            throw ConnectionFailure(QStringLiteral("查找服务器地址超时"));
+        pump();
+    }
+    const std::lock_guard lock(shared->mutex);
+    for (const QHostAddress& a : shared->addresses)
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            return a;
+    if (shared->addresses.isEmpty())
+        throw ConnectionFailure(QStringLiteral("找不到服务器 ") + host);
+    return shared->addresses.first();
 }
 
 std::unique_ptr<QTcpSocket> ResumableDownload::connectSocket(const QString& url) {
@@ -162,9 +260,10 @@ std::unique_ptr<QTcpSocket> ResumableDownload::connectSocket(const QString& url)
     if (port == 0 || host.isEmpty())
         throw ConnectionFailure(QStringLiteral("地址无效"));
     const QDeadlineTimer deadline(m_connectTimeout);
+    const QHostAddress address = lookUp(host, deadline);
     if (!UrlIsHttps(url)) {
         auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(host, port);
+        socket->connectToHost(address, port);
         while (!socket->waitForConnected(WaitSlice)) {
             if (socket->state() == QAbstractSocket::UnconnectedState)
                 throw ConnectionFailure(socket->errorString());
@@ -176,7 +275,10 @@ std::unique_ptr<QTcpSocket> ResumableDownload::connectSocket(const QString& url)
     }
     // Certificates are checked against the system's store; any error ends the handshake.
     auto tls = std::make_unique<QSslSocket>();
-    tls->connectToHostEncrypted(host, port);
+    // Connected to the address looked up, the certificate checked against the name.
+    tls->setPeerVerifyName(host);
+    tls->connectToHostEncrypted(address.toString(), port, QIODevice::ReadWrite,
+                                QAbstractSocket::AnyIPProtocol);
     while (!tls->waitForEncrypted(WaitSlice)) {
         if (tls->state() == QAbstractSocket::UnconnectedState) {
             QStringList why;
@@ -284,7 +386,9 @@ ResumableDownload::Response ResumableDownload::readResponse(QTcpSocket& socket) 
 bool ResumableDownload::DownloadFile(const QString& url, const QString& localFile,
                                      const ReleaseFile& release) {
     m_rangeAccepted = false;
-    m_cancelRequested = false;
+    if (!m_ownerClearsCancel)
+        m_cancelRequested = false;
+    m_total = QDeadlineTimer(m_totalTimeout);
     m_remotePath = UrlPath(url);
     m_remoteHost = UrlHost(url);
     QFile file(localFile);
@@ -311,8 +415,6 @@ bool ResumableDownload::DownloadFile(const QString& url, const QString& localFil
         if (head.status != 200)
             throw Refusal(QStringLiteral("服务器应答 %1，取消下载").arg(head.status));
         qint64 total = head.contentLength;
-        if (total == 0)
-            throw Refusal(QStringLiteral("服务器标识长度为0，取消下载"));
         const auto checkTotal = [&] {
             if (release.size >= 0 && total != release.size) {
                 restart();
@@ -327,17 +429,28 @@ bool ResumableDownload::DownloadFile(const QString& url, const QString& localFil
         // Continue only a copy of this very release; anything else starts from zero.
         const ResumeRecord now{release.datetime.simplified(), total, head.validator};
         if (m_resumeOffset > 0 &&
-            (ResumeRecord::read(localFile) != now || (total > 0 && m_resumeOffset > total)))
+            (ResumeRecord::read(localFile) != now || (total >= 0 && m_resumeOffset > total)))
             restart();
-        if (total > 0)
+        if (total >= 0)
             checkTotal();
         if (!ResumeRecord::write(localFile, now))
             throw Refusal(QStringLiteral("本地文件无法写入，取消下载"));
         if (!file.seek(m_resumeOffset))
             throw Refusal(QStringLiteral("本地文件无法写入，取消下载"));
+        if (total == 0) {
+            // An empty file has no range to ask for: the copy is simply empty.
+            if (!file.resize(0))
+                throw Refusal(QStringLiteral("本地文件无法写入，取消下载"));
+            emit logLine(localFile + QStringLiteral("文件下载完成"));
+            if (!release.sha256.isEmpty() &&
+                FileDigest().hex().compare(release.sha256.trimmed(), Qt::CaseInsensitive) != 0)
+                throw Refusal(QStringLiteral("文件校验不符，已删除下载的副本"));
+            file.close();
+            return true;
+        }
 
         socket = connectSocket(url);
-        sendRequest(*socket, rangedGetRequest(m_remotePath, m_remoteHost, m_resumeOffset));
+        sendRequest(*socket, rangedGetRequest(m_remotePath, m_remoteHost, m_resumeOffset, head.validator));
         const Response ranged = readResponse(*socket);
         m_rangeAccepted = ranged.contentRange;
         if (ranged.status >= 300 && ranged.status < 400)
@@ -359,7 +472,10 @@ bool ResumableDownload::DownloadFile(const QString& url, const QString& localFil
                 ranged.rangeTotal == total && ranged.rangeLast == total - 1 &&
                 (ranged.contentLength < 0 || ranged.contentLength == total - m_resumeOffset);
             if (!continues) {
+                const bool changed = ranged.status == 200 && m_resumeOffset > 0 && !head.validator.isEmpty();
                 restart();
+                if (changed)
+                    throw Refusal(QStringLiteral("服务器上的文件已改变，下次从头下载"));
                 throw Refusal(QStringLiteral("服务器应答与本地文件不衔接，下次从头下载"));
             }
             const qint64 announced = total - m_resumeOffset;

@@ -59,3 +59,15 @@ bool ReleaseSignature::verify(const QByteArray& data, const QByteArray& signatur
 bool ReleaseSignature::isPublicKey(const QString& publicKey) {
     return !fromBase64(publicKey.toLatin1(), crypto_sign_PUBLICKEYBYTES).isEmpty();
 }
+
+QString ReleaseSignature::publicKeyOf(const QString& secretKey) {
+    ensureSodium();
+    QByteArray sk = fromBase64(secretKey.toLatin1(), crypto_sign_SECRETKEYBYTES);
+    if (sk.isEmpty())
+        return {};
+    QByteArray pk(crypto_sign_PUBLICKEYBYTES, Qt::Uninitialized);
+    crypto_sign_ed25519_sk_to_pk(reinterpret_cast<unsigned char*>(pk.data()),
+                                 reinterpret_cast<const unsigned char*>(sk.constData()));
+    sodium_memzero(sk.data(), size_t(sk.size()));
+    return QString::fromLatin1(pk.toBase64());
+}

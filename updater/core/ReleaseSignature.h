@@ -17,6 +17,8 @@ public:
     static QString sign(const QByteArray& data, const QString& secretKey);
     // True only when signatureText is a valid signature of data by the holder of publicKey.
     static bool verify(const QByteArray& data, const QByteArray& signatureText, const QString& publicKey);
+    // The public key that belongs to a secret key; empty when the text is not a secret key.
+    static QString publicKeyOf(const QString& secretKey);
     // False when the text is not a public key at all (a typing error in the settings file).
     static bool isPublicKey(const QString& publicKey);
 };
