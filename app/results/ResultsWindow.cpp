@@ -54,22 +54,12 @@ ResultsWindow::ResultsWindow(const QString& objectName, const QString& title, QW
     Panel1 = WindowPanels::title(this, title);
     outer->addWidget(Panel1);
     Panel2 = WindowPanels::queryBar(this, &Panel2Layout);
-    Label1 = new QLabel(QStringLiteral("统计期间："), Panel2);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Dtp1 = new RangeDateEdit(Panel2);
-    Dtp1->setObjectName(QStringLiteral("Dtp1"));
-    Dtp1->setAccessibleName(QStringLiteral("开始日期"));
-    Label1->setBuddy(Dtp1);
-    Label2 = new QLabel(QStringLiteral("--"), Panel2);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Dtp2 = new RangeDateEdit(Panel2);
-    Dtp2->setObjectName(QStringLiteral("Dtp2"));
-    Dtp2->setAccessibleName(QStringLiteral("结束日期"));
-    Label2->setBuddy(Dtp2);
-    Panel2Layout->addWidget(Label1);
-    Panel2Layout->addWidget(Dtp1);
-    Panel2Layout->addWidget(Label2);
-    Panel2Layout->addWidget(Dtp2);
+    const WindowPanels::DateRange range =
+        WindowPanels::dateRange(Panel2, Panel2Layout, QStringLiteral("统计期间："));
+    Label1 = range.label;
+    Dtp1 = range.from;
+    Label2 = range.dash;
+    Dtp2 = range.to;
     Panel2Layout->addSpacing(12);
     Panel2Layout->addStretch(1);
     outer->addWidget(Panel2);

@@ -73,17 +73,12 @@ Ttemplet::Ttemplet(const FrameContext& context, QWidget* parent) : QDialog(paren
     Panel1 = WindowPanels::title(this, QStringLiteral("模板名称"));
     outer->addWidget(Panel1);
     Panel2 = WindowPanels::queryBar(this, &Panel2Layout);
-    Label1 = new QLabel(QStringLiteral("日期："), Panel2);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Dtp1 = new RangeDateEdit(Panel2);
-    Dtp1->setObjectName(QStringLiteral("Dtp1"));
-    Dtp1->setAccessibleName(QStringLiteral("开始日期"));
-    Label2 = new QLabel(QStringLiteral("--"), Panel2);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Dtp2 = new RangeDateEdit(Panel2);
-    Dtp2->setObjectName(QStringLiteral("Dtp2"));
-    Dtp2->setAccessibleName(QStringLiteral("结束日期"));
-    Label1->setBuddy(Dtp1);
+    const WindowPanels::DateRange range =
+        WindowPanels::dateRange(Panel2, Panel2Layout, QStringLiteral("日期："));
+    Label1 = range.label;
+    Dtp1 = range.from;
+    Label2 = range.dash;
+    Dtp2 = range.to;
     BtQuery = new QToolButton(Panel2);
     BtQuery->setObjectName(QStringLiteral("BtQuery"));
     BtQuery->setText(QStringLiteral("查询"));
@@ -92,10 +87,6 @@ Ttemplet::Ttemplet(const FrameContext& context, QWidget* parent) : QDialog(paren
     BtQuery->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     BtQuery->setIcon(ToolbarGlyphs::glyph(ToolbarGlyphs::Find));
     BtQuery->setMinimumWidth(70);
-    Panel2Layout->addWidget(Label1);
-    Panel2Layout->addWidget(Dtp1);
-    Panel2Layout->addWidget(Label2);
-    Panel2Layout->addWidget(Dtp2);
     Panel2Layout->addSpacing(6);
     Panel2Layout->addWidget(BtQuery);
     Panel2Layout->addStretch(1);

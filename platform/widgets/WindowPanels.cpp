@@ -1,6 +1,7 @@
 #include "WindowPanels.h"
 
 #include "ProgramLook.h"
+#include "RangeDateEdit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -39,4 +40,25 @@ QFrame* WindowPanels::queryBar(QWidget* parent, QHBoxLayout** layout) {
     (*layout)->setContentsMargins(8, 2, 8, 2);
     (*layout)->setSpacing(6);
     return bar;
+}
+
+WindowPanels::DateRange WindowPanels::dateRange(QFrame* bar, QHBoxLayout* layout, const QString& caption) {
+    DateRange r;
+    r.label = new QLabel(caption, bar);
+    r.label->setObjectName(QStringLiteral("Label1"));
+    r.from = new RangeDateEdit(bar);
+    r.from->setObjectName(QStringLiteral("Dtp1"));
+    r.from->setAccessibleName(QStringLiteral("开始日期"));
+    r.label->setBuddy(r.from);
+    r.dash = new QLabel(QStringLiteral("--"), bar);
+    r.dash->setObjectName(QStringLiteral("Label2"));
+    r.to = new RangeDateEdit(bar);
+    r.to->setObjectName(QStringLiteral("Dtp2"));
+    r.to->setAccessibleName(QStringLiteral("结束日期"));
+    r.dash->setBuddy(r.to);
+    layout->addWidget(r.label);
+    layout->addWidget(r.from);
+    layout->addWidget(r.dash);
+    layout->addWidget(r.to);
+    return r;
 }
