@@ -76,6 +76,9 @@ DatabaseSnapshot::DatabaseSnapshot(DatabaseConnection& connection, const Progres
     sqlite3* db = nullptr;
     if (connection.isOpen() && connection.engine() == SqlEngine::SqlCipher && !connection.inTransaction())
         db = static_cast<sqlite3*>(connection.database().driver()->handle().value<void*>());
+    // A connection inside a transaction of its own cannot take the snapshot's.
+    if (db && !sqlite3_get_autocommit(db))
+        db = nullptr;
     std::unique_ptr<SqlCipherFile> own;
     if (!db) {
         own = std::make_unique<SqlCipherFile>(settings.filePath, settings.key, SqlCipherFile::Mode::ReadOnly,
