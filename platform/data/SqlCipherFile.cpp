@@ -246,9 +246,12 @@ void SqlCipherFile::backupTo(const QString& target, const Progress& progress) {
         fail(QStringLiteral("备份"), rc);
 
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw DbError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()),
-                      FailureReason::fromFile(out));
+    const auto writeFailed = [&] {
+        return DbError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()),
+                       FailureReason::fromFile(out));
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        throw writeFailed();
     ProgressThrottle throttle(progress);
     QByteArray buffer(kCopyBlock, Qt::Uninitialized);
     for (sqlite3_int64 offset = 0; offset < size;) {
@@ -256,16 +259,18 @@ void SqlCipherFile::backupTo(const QString& target, const Progress& progress) {
         rc = file->pMethods->xRead(file, buffer.data(), n, offset);
         if (rc != SQLITE_OK)
             fail(QStringLiteral("备份"), rc);
-        if (out.write(buffer.constData(), n) != n)
-            throw DbError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()),
-                          FailureReason::fromFile(out));
+        // A disk filling up takes part of a block without a word; writing the rest then fails
+        // with the system's reason (no space left).
+        for (qint64 written = 0; written < n;) {
+            const qint64 more = out.write(buffer.constData() + written, n - written);
+            if (more <= 0)
+                throw writeFailed();
+            written += more;
+        }
         offset += n;
         throttle.report(offset, size);
     }
     // On disk before the caller renames it into place.
-    if (!out.flush())
-        throw DbError(QStringLiteral("无法写入 %1: %2").arg(target, out.errorString()),
-                      FailureReason::fromFile(out));
     if (::fsync(out.handle()) != 0) {
         const int error = errno;
         throw DbError(

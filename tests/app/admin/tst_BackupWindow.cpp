@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using namespace AdminTestData;
@@ -229,7 +231,8 @@ private slots:
         QVERIFY(folderEntries(disk.path()).isEmpty());
         const QString logged = log.text();
         QVERIFY2(logged.contains(QStringLiteral("窗口 Tbr_Form")), qPrintable(logged));
-        QVERIFY(logged.contains(target));
+        QVERIFY2(logged.contains(disk.path() + QStringLiteral("/.full.bak")), qPrintable(logged));
+        QVERIFY(logged.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
     }
 
     void fileDialogs() {
