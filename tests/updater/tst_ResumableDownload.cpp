@@ -402,6 +402,7 @@ private slots:
         ScriptServer server;
         QVERIFY(server.startOdd({"--mode", "drip-body"}));
         const QString local = m_root.filePath(QStringLiteral("drip/app.exe"));
+        QDir().mkpath(QFileInfo(local).absolutePath());
         const Run run = download(server.baseUrl() + QStringLiteral("app.exe"), local,
                                  [](ResumableDownload& d) { d.setTotalTimeout(1500); });
         QVERIFY(!run.ok);

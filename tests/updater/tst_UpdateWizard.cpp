@@ -353,7 +353,7 @@ private slots:
         writeFile(m_www + QStringLiteral("/second.bin"), "2");
         if (thirdThere)
             writeFile(m_www + QStringLiteral("/third.bin"), "3");
-        writeList("[first.bin]\nPaths=\n[second.bin]\nPaths=\n[third.bin]\nPaths=\n");
+        writeList("[first.bin]\ndatetime=2030-01-01\nPaths=\n[second.bin]\nPaths=\n[third.bin]\nPaths=\n");
         writeFile(m_app + QStringLiteral("first.bin"), "good old first");
         TForm_Update w(m_app);
         w.show();
@@ -372,7 +372,7 @@ private slots:
         QVERIFY(logLines(w).contains(QStringLiteral("已中断下载;")));
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("继续下载"));
         const qint64 partial = QFileInfo(m_app + QStringLiteral("update/first.bin")).size();
-        QVERIFY(partial > 0 && partial < first.size());
+        QVERIFY2(partial > 0 && partial < first.size(), qPrintable(logLines(w).join('|')));
         QCOMPARE(readFile(m_app + QStringLiteral("first.bin")), QByteArray("good old first"));
 
         // "继续下载" fetches the list again and resumes the first file from its size.
@@ -863,8 +863,10 @@ private slots:
         // The release's own settings carry the key, for workstations set up from it.
         QCOMPARE(UpdateSettings(release + QStringLiteral("/vexa.ini")).publicKey(), keyLine.mid(10));
         // Signed by default: without a key the tool publishes only when told to.
-        QVERIFY(
-            publish({QStringLiteral("release"), release, m_www, QStringLiteral("Lintara")}).contains("用法"));
+        QProcess keyless;
+        keyless.start(tool, {QStringLiteral("release"), release, m_www, QStringLiteral("Lintara")});
+        QVERIFY(keyless.waitForFinished(30000));
+        QCOMPARE(keyless.exitCode(), 2);
 
         writeSettings(m_nginx->baseUrl(), keyLine.mid(10));
         TForm_Update w(m_app);
