@@ -372,16 +372,22 @@ RecordDetailWindow::Mode RecordDetailWindow::mode() const {
 }
 
 bool RecordDetailWindow::unsaved() const {
-    return mode() != Mode::Browse;
+    // Over an empty list nothing has been typed yet: there is nothing to lose.
+    return mode() != Mode::Browse && m_data->currentRow() >= 0;
 }
 
 void RecordDetailWindow::ShowMode() {
-    const bool editing = unsaved();
+    const Mode now = mode();
+    const bool editing = now != Mode::Browse;
     SetEditorsReadOnly(!editing);
     TbSave->setEnabled(editing);
     TbCancel->setEnabled(editing);
     TbModfiy->setEnabled(!editing && m_data && m_data->currentRow() >= 0);
     ApplyRecordState();
+    // A record not yet saved has no state to leave.
+    if (now == Mode::Insert)
+        for (QToolButton* b : std::as_const(m_actionButtons))
+            b->setEnabled(false);
 }
 
 bool RecordDetailWindow::hasRefusedText() const {

@@ -61,7 +61,7 @@ public:
     // new one (also the first row typed into an empty list of a family that adds rows).
     enum class Mode { Browse, Edit, Insert };
     Mode mode() const;
-    // The unsaved flag: a row being edited or entered (保存 enabled).
+    // The unsaved flag: a row being edited or entered.
     bool unsaved() const;
     // An editor holds a text it refused (not stored in the row).
     bool hasRefusedText() const;

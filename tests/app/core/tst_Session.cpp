@@ -87,19 +87,22 @@ private slots:
         FreeQuery q = bed.session().query();
         q.setSql(QStringLiteral("delete from S_用户表"));
         q.execute();
-        if (stored != QLatin1String("-"))
-            bed.insertRow(QStringLiteral("S_用户表"), {{QStringLiteral("用户代码"), QStringLiteral("wang")},
-                                                       {QStringLiteral("用户姓名"), QStringLiteral("王五")},
-                                                       {QStringLiteral("用户口令"), stored},
-                                                       {QStringLiteral("类型"), QStringLiteral("操作员")}});
+        if (stored != QLatin1String("-")) {
+            q.setSql(QStringLiteral("insert into S_用户表 (用户代码, 用户姓名, 用户口令, 类型) "
+                                    "values ('wang', '王五', :p, '操作员')"));
+            q.setParam(QStringLiteral("p"), stored);
+            q.execute();
+        }
         const UserLogin::Result r = UserLogin::check(bed.session(), code, password);
         QCOMPARE(int(r.outcome), outcome);
         if (r.outcome != UserLogin::Outcome::Accepted)
             return;
         QCOMPARE(r.user.UserCode, code);
         QVERIFY(PasswordHash::isHash(r.user.UserPassword));
-        QCOMPARE(bed.columnValues(QStringLiteral("S_用户表"), QStringLiteral("用户口令")),
-                 QStringList{r.user.UserPassword});
+        q.setSql(QStringLiteral("select 用户口令 from S_用户表"));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.text(QStringLiteral("用户口令")), r.user.UserPassword);
         UserLogin::logIn(bed.session(), r.user);
         QCOMPARE(bed.session().CurrentUser.UserCode, code);
         QVERIFY(bed.session().loggedIn());

@@ -159,9 +159,10 @@ private slots:
         QTest::newRow("F7 on unsaved edits is not reached")
             << "未出租" << L{Qt::Key_F3, Qt::Key_F7} << A{} << "edit"
             << "未出租" << true << QStringList{"请先保存数据!!!"} << 1;
+        // The list is empty then: the detail takes a new record, with nothing typed to lose.
         QTest::newRow("hidden 删除 reached by F4, Yes")
-            << "未出租" << L{Qt::Key_F4} << A{MsgAnswer::Yes} << "browse"
-            << "" << true << QStringList{bill} << 0;
+            << "未出租" << L{Qt::Key_F4} << A{MsgAnswer::Yes} << "edit"
+            << "" << false << QStringList{bill} << 0;
         QTest::newRow("hidden 删除 reached by F4, No")
             << "未出租" << L{Qt::Key_F4} << A{MsgAnswer::No} << "browse"
             << "未出租" << true << QStringList{bill} << 1;
@@ -210,7 +211,8 @@ private slots:
                 QCOMPARE(text(d, "DBEdtStat"), shownState);
                 QCOMPARE(d->TbLease->isEnabled(), letEnabled);
                 if (edit) {
-                    MessageBoxService::queueAnswer(MsgAnswer::No);
+                    if (d->unsaved())
+                        MessageBoxService::queueAnswer(MsgAnswer::No);
                     d->close();
                 }
             });
@@ -291,7 +293,8 @@ private slots:
                 QCOMPARE(asked.text, RecordDetailWindow::closeQuestion());
                 QCOMPARE(asked.buttons, MsgButtons::YesNoCancel);
                 QCOMPARE(d->isVisible(), staysOpen);
-                QCOMPARE(d->TbSave->isEnabled(), answer != MsgAnswer::Yes);
+                // 否 hands the edits to the list: the window no longer edits anything.
+                QCOMPARE(d->TbSave->isEnabled(), staysOpen);
                 if (staysOpen) {
                     MessageBoxService::queueAnswer(MsgAnswer::No);
                     d->close();
