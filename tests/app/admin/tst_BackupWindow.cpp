@@ -211,6 +211,7 @@ private slots:
         QCOMPARE(edit1, expected);
         expectLast(QStringLiteral("备份成功!!"), MsgIcon::Information);
         DatabaseMaintenance::checkBackupFile(expected);
+    }
 
     // A backup onto a disk without room: the failure says so, the log holds the file and the
     // system's text, and no partial backup is left behind.

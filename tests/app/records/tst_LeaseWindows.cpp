@@ -397,8 +397,6 @@ private slots:
         QCOMPARE(bed.leaseCount(), 1);
     }
 
-    void newListingGetsBillNumber_data() { SessionTestBed::addEngineRows(); }
-
     // The server ends the window's connection while the clerk edits (it stopped, the network
     // dropped): the save says so under its message, the edits stay pending, the log holds the
     // server's text.
@@ -447,7 +445,7 @@ private slots:
         });
     }
 
-    void newListingGetsBillNumber_data() { addEngines(); }
+    void newListingGetsBillNumber_data() { SessionTestBed::addEngineRows(); }
 
     void newListingGetsBillNumber() {
         QFETCH(QString, engine);
