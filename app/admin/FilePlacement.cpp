@@ -1,6 +1,7 @@
 #include "FilePlacement.h"
 
 #include "DbError.h"
+#include "FailureReason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +16,12 @@
 
 namespace {
 
-QString systemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+// What a failed system call left in errno, as the error to throw: the system's text in the
+// message (and so in the error log), its kind (a full disk ...) for the line the user reads.
+DbError systemError(const QString& what) {
+    const int error = errno;
+    return DbError(what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)),
+                   FailureReason::fromErrno(error));
 }
 
 // The rename only survives a power cut once the folder itself is on disk.
@@ -69,12 +74,12 @@ void FilePlacement::copyFile(const QString& from, const QString& to, const Progr
     Descriptor in{::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC)};
     struct stat info {};
     if (in.fd < 0 || ::fstat(in.fd, &info) != 0)
-        throw DbError(QStringLiteral("无法读取 %1: %2").arg(from, systemReason()));
+        throw systemError(QStringLiteral("无法读取 %1").arg(from));
     if (!S_ISREG(info.st_mode))
         throw DbError(QStringLiteral("不是数据库文件: %1").arg(from));
     Descriptor out{::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
     if (out.fd < 0)
-        throw DbError(QStringLiteral("无法写入 %1: %2").arg(to, systemReason()));
+        throw systemError(QStringLiteral("无法写入 %1").arg(to));
     const qint64 size = info.st_size;
     QByteArray buffer;
     try {
@@ -82,7 +87,7 @@ void FilePlacement::copyFile(const QString& from, const QString& to, const Progr
             const ssize_t n =
                 copyChunk(in.fd, out.fd, done, size_t(std::min<qint64>(kCopyChunk, size - done)), buffer);
             if (n < 0)
-                throw DbError(QStringLiteral("无法把 %1 复制到 %2: %3").arg(from, to, systemReason()));
+                throw systemError(QStringLiteral("无法把 %1 复制到 %2").arg(from, to));
             if (n == 0)
                 throw DbError(QStringLiteral("%1 在复制时变短了").arg(from));
             // The disk writes what is copied while the copy goes on.
@@ -95,7 +100,7 @@ void FilePlacement::copyFile(const QString& from, const QString& to, const Progr
             progress(0, 0);
         if (::close(out.fd) != 0) {
             out.fd = -1;
-            throw DbError(QStringLiteral("无法写入 %1: %2").arg(to, systemReason()));
+            throw systemError(QStringLiteral("无法写入 %1").arg(to));
         }
         out.fd = -1;
     } catch (...) {
@@ -109,18 +114,18 @@ bool FilePlacement::moveOnSameDisk(const QString& from, const QString& to) {
         return true;
     if (errno == EXDEV)
         return false;
-    throw DbError(QStringLiteral("无法把 %1 放到 %2: %3").arg(from, to, systemReason()));
+    throw systemError(QStringLiteral("无法把 %1 放到 %2").arg(from, to));
 }
 
 void FilePlacement::syncFile(const QString& path) {
     Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0 || ::fdatasync(file.fd) != 0)
-        throw DbError(QStringLiteral("无法写入 %1: %2").arg(path, systemReason()));
+        throw systemError(QStringLiteral("无法写入 %1").arg(path));
 }
 
 void FilePlacement::moveIntoPlace(const QString& from, const QString& to) {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw DbError(QStringLiteral("无法把 %1 放到 %2: %3").arg(from, to, systemReason()));
+        throw systemError(QStringLiteral("无法把 %1 放到 %2").arg(from, to));
     syncFolder(to);
 }
 
