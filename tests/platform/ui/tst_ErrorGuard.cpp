@@ -4,9 +4,9 @@
 #include "ErrorLog.h"
 #include "ErrorLogScope.h"
 #include "FailureReason.h"
+#include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ReasonedError.h"
-#include "GuiTestScope.h"
 #include "TestSupport.h"
 
 #include <QDialog>
