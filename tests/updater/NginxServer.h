@@ -17,8 +17,8 @@ public:
     bool start(const QString& root);
     // Serve HTTPS with this certificate and key (call before start()).
     void useTls(const QString& certificate, const QString& key);
-    // Sends every answer at most this fast (bytes a second; call before start()), so a test can
-    // act while a download is still running.
+    // Sends every answer at most this fast (bytes a second, after a first second's worth at once;
+    // call before start()), so a test can act while a download is still running.
     void setRateLimit(int bytesPerSecond) { m_rate = bytesPerSecond; }
     void stop();
 

@@ -91,7 +91,7 @@ class TestUpdateWizard : public QObject {
     // A server slow enough that the test can act while a download runs.
     void useSlowServer() {
         m_nginx = std::make_unique<NginxServer>();
-        m_nginx->setRateLimit(200000);
+        m_nginx->setRateLimit(100000);
         QVERIFY2(m_nginx->start(m_www), qPrintable(m_nginx->errorText()));
         writeSettings(m_nginx->baseUrl());
     }

@@ -14,6 +14,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString Nothing = QStringLiteral("，未安装任何文件！");
@@ -35,7 +36,19 @@ UpdatePass::UpdatePass(const QString& appDir, QObject* parent)
       m_fetcher(std::make_unique<UpdateListFetcher>()) {
     // Emitted on the pass thread, delivered to the observers on theirs.
     connect(m_download.get(), &ResumableDownload::logLine, this, &UpdatePass::logLine);
-    connect(m_download.get(), &ResumableDownload::progress, this, &UpdatePass::progress);
+    // Progress goes to the window at most some thirty times a second (and at each file's first
+    // and last block): a queued report per block would cost the transfer more than it shows.
+    connect(
+        m_download.get(), &ResumableDownload::progress, m_download.get(),
+        [this](qint64 announced, qint64 received) {
+            if (m_progressSent.isValid() && m_progressSent.elapsed() < 30 && received < announced &&
+                received > m_progressFloor)
+                return;
+            m_progressSent.start();
+            m_progressFloor = -1;
+            emit progress(announced, received);
+        },
+        Qt::DirectConnection);
     // An interrupt pressed as a row or the fetch starts must not be cleared by that start.
     m_download->setOwnerClearsCancel(true);
     m_fetcher->client().setOwnerClearsCancel(true);
@@ -209,6 +222,7 @@ int UpdatePass::handleRow(int row) {
     const UpdateList::Row& r = m_list.rows[row];
     // "中断下载" stops the download in hand; the next row's download runs.
     m_download->clearCancel();
+    m_progressFloor = std::numeric_limits<qint64>::max(); // the first block of a file is always told
     if (m_abort)
         return Failed;
     emit rowStarted(row, r.datetime, r.paths);

@@ -4,6 +4,7 @@
 #include "UpdateList.h"
 #include "UpdateSettings.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -97,6 +98,8 @@ private:
     bool m_running = false;
     std::atomic<bool> m_abort = false;
     QString m_releaseStamp;
+    QElapsedTimer m_progressSent; // pass thread only
+    qint64 m_progressFloor = -1;
     std::unique_ptr<ResumableDownload> m_download;
     std::unique_ptr<UpdateListFetcher> m_fetcher;
     QThread* m_thread = nullptr;
