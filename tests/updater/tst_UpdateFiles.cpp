@@ -414,6 +414,44 @@ private slots:
         QVERIFY(!QFile::exists(app + QStringLiteral("update/") + UpdateInstaller::journalName()));
     }
 
+    // A failed install whose old file cannot be put back says so, and keeps its journal: the next
+    // start tries again and then puts everything back.
+    void undoThatFailsIsTriedAgainAtTheNextStart() {
+        const QString app = m_dir.filePath(QStringLiteral("undofails/"));
+        writeFile(app + QStringLiteral("a.bin"), "old a");
+        setTime(app + QStringLiteral("a.bin"), OldTime);
+        writeFile(app + QStringLiteral("update/a.bin"), "new a");
+        writeFile(app + QStringLiteral("update/b.bin"), "new b");
+        QDir().mkpath(app + QStringLiteral("b.bin/busy")); // b.bin cannot go in
+        int renames = 0;
+        UpdateInstaller::setRenameHook([&](int) {
+            // The third rename takes the new a.bin back to update/; then something takes its place.
+            if (++renames == 3)
+                QDir().mkpath(app + QStringLiteral("a.bin/busy"));
+        });
+        const auto item = [&](const char* name) {
+            const QString n = QLatin1String(name);
+            return UpdateInstaller::Item{app + QStringLiteral("update/") + n, app + n,
+                                         app + QStringLiteral("backup/9/") + n};
+        };
+        QStringList log;
+        const UpdateInstaller::Outcome out =
+            UpdateInstaller::installAll({item("a.bin"), item("b.bin")}, [&](const QString& l) { log << l; });
+        UpdateInstaller::setRenameHook({});
+        QVERIFY(!out.installed);
+        QVERIFY(!out.restored);
+        QVERIFY(log.contains(QStringLiteral("无法恢复文件：") + app + QStringLiteral("a.bin")));
+        QVERIFY(QFile::exists(app + QStringLiteral("update/") + UpdateInstaller::journalName()));
+
+        QVERIFY(QDir(app + QStringLiteral("a.bin")).removeRecursively());
+        const QString said = UpdateInstaller::recoverInterrupted(app);
+        QVERIFY2(said.startsWith(QStringLiteral("上次失败的升级已恢复原来的文件")), qPrintable(said));
+        QCOMPARE(readFile(app + QStringLiteral("a.bin")), QByteArray("old a"));
+        QCOMPARE(QFileInfo(app + QStringLiteral("a.bin")).lastModified(), OldTime);
+        QCOMPARE(readFile(app + QStringLiteral("update/a.bin")), QByteArray("new a"));
+        QVERIFY(!QFile::exists(app + QStringLiteral("update/") + UpdateInstaller::journalName()));
+    }
+
     void onlyTheLastTwoBackupsStay() {
         const QString backups = m_dir.filePath(QStringLiteral("prune/backup/"));
         for (const char* release : {"9", "10", "11", "20261201-101010", "8"})

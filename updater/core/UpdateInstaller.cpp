@@ -143,7 +143,8 @@ bool undoItems(const Journal& j, const std::function<void(const QString&)>& log)
             all = false;
             continue;
         }
-        if (i.existed && !exists(i.target) && exists(i.backup) && !renameFile(i.backup, i.target, renames)) {
+        // Something else in the old file's place is a failure too: it must not be taken for it.
+        if (i.existed && exists(i.backup) && (exists(i.target) || !renameFile(i.backup, i.target, renames))) {
             log(QStringLiteral("无法恢复文件：") + i.target);
             all = false;
         }
