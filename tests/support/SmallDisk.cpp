@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStorageInfo>
 
 SmallDisk::SmallDisk(const QString& size) : m_path(m_outer.filePath(QStringLiteral("small"))) {
     if (!QDir().mkpath(m_path))
@@ -28,4 +29,14 @@ bool SmallDisk::fill(const QString& fileName) const {
         }
     }
     return true;
+}
+
+void SmallDisk::leaveFree(int kilobytes) const {
+    QFile filler(m_path + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush())
+        if (QStorageInfo(m_path).bytesAvailable() <= qint64(kilobytes) * 1024)
+            break;
 }

@@ -16,6 +16,8 @@ public:
     QString path() const { return m_path; }
     // Fills the file system to its last byte with a file of that name in the folder.
     bool fill(const QString& fileName) const;
+    // Fills it up to leave about kilobytes free (the file "filler").
+    void leaveFree(int kilobytes) const;
 
 private:
     QTemporaryDir m_outer;

@@ -7,6 +7,7 @@
 #include "LintaraSchema.h"
 #include "SchemaUpgrade.h"
 #include "ScratchDatabase.h"
+#include "SmallDisk.h"
 #include "SqlCipherFile.h"
 
 #include <QDir>
@@ -49,38 +50,6 @@ private:
     QString m_stop;
     QProcess m_process;
     bool m_ready = false;
-};
-
-// A folder on a tiny file system of its own (tmpfs), mounted for one test.
-class SmallDisk {
-public:
-    explicit SmallDisk(int kilobytes) {
-        m_mounted = QProcess::execute(QStringLiteral("mount"),
-                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                       QStringLiteral("size=%1k").arg(kilobytes),
-                                       QStringLiteral("lintara-test"), m_dir.path()}) == 0;
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_dir.path()});
-    }
-    bool mounted() const { return m_mounted; }
-    QString path() const { return m_dir.path(); }
-    // Fills the disk up to leave about kilobytes free.
-    void leaveFree(int kilobytes) {
-        QFile filler(m_dir.filePath(QStringLiteral("filler")));
-        filler.open(QIODevice::WriteOnly);
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-            QStorageInfo info(m_dir.path());
-            if (info.bytesAvailable() <= qint64(kilobytes) * 1024)
-                break;
-        }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
 };
 
 } // namespace
@@ -524,8 +493,8 @@ private slots:
     }
     void fullDisk() {
         QFETCH(QString, operation);
-        SmallDisk disk(4096);
-        if (!disk.mounted())
+        SmallDisk disk(QStringLiteral("4096k"));
+        if (!disk.isReady())
             QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
         QTemporaryDir elsewhere;
         const bool dbOnDisk = operation != "backup";

@@ -4,6 +4,7 @@
 #include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
+#include "SmallDisk.h"
 #include "TableExporter.h"
 #include "TestSupport.h"
 
@@ -24,36 +25,6 @@
 #include <memory>
 
 namespace {
-
-// A folder on a tiny file system of its own (tmpfs), mounted for one test and nearly filled.
-class SmallDisk {
-public:
-    explicit SmallDisk(int kilobytes) {
-        m_mounted = QProcess::execute(QStringLiteral("mount"),
-                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                       QStringLiteral("size=%1k").arg(kilobytes),
-                                       QStringLiteral("lintara-test"), m_dir.path()}) == 0;
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_dir.path()});
-    }
-    bool mounted() const { return m_mounted; }
-    QString path() const { return m_dir.path(); }
-    void leaveFree(int kilobytes) {
-        QFile filler(m_dir.filePath(QStringLiteral("filler")));
-        filler.open(QIODevice::WriteOnly);
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-            if (QStorageInfo(m_dir.path()).bytesAvailable() <= qint64(kilobytes) * 1024)
-                break;
-        }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
 
 // Rows enough to overflow the small disk.
 std::unique_ptr<QStandardItemModel> bigModel(int rows) {
@@ -237,8 +208,8 @@ private slots:
     }
     void fullDisk() {
         QFETCH(bool, targetOnFullDisk);
-        SmallDisk disk(1024);
-        if (!disk.mounted())
+        SmallDisk disk(QStringLiteral("1024k"));
+        if (!disk.isReady())
             QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
         QTemporaryDir elsewhere;
         const QString folder = targetOnFullDisk ? disk.path() : elsewhere.path();
