@@ -7,7 +7,9 @@
 #include "SqlDialect.h"
 #include "TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QTest>
 
 ScratchDatabase::ScratchDatabase(const QString& engine) {
     if (engine == QLatin1String("sqlcipher")) {
@@ -104,6 +106,31 @@ bool ScratchDatabase::fromArguments(const QStringList& args, ConnectionSettings&
         settings.user = args[3];
         settings.database = args[4];
         return true;
+    }
+    return false;
+}
+
+bool ScratchDatabase::endServerSession(DatabaseConnection& connection) {
+    FreeQuery q(connection);
+    q.setSql(QStringLiteral("select pg_backend_pid()"));
+    q.open();
+    const int pid = q.value(0).toInt();
+    DatabaseConnection admin(QStringLiteral("server_admin"));
+    admin.open(connection.settings());
+    FreeQuery end(admin);
+    end.setSql(QStringLiteral("select pg_terminate_backend(:pid)"));
+    end.setParam(QStringLiteral("pid"), pid);
+    end.open();
+    if (!end.value(0).toBool())
+        return false;
+    // Gone once the server no longer lists it.
+    end.setSql(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"));
+    end.setParam(QStringLiteral("pid"), pid);
+    for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QTest::qWait(20)) {
+        end.open();
+        if (end.value(0).toInt() == 0)
+            return true;
+        end.close();
     }
     return false;
 }

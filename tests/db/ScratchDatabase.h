@@ -24,6 +24,10 @@ public:
     // Inserts one row (column name -> value); dates and yes/no values go in the engine's own form.
     static void insertRow(DatabaseConnection& connection, const QString& table, const QVariantMap& values);
 
+    // PostgreSQL: the server ends connection's session, as a stopped server or a dropped network
+    // would, and no longer lists it. False when it could not be ended within ten seconds.
+    static bool endServerSession(DatabaseConnection& connection);
+
     // A database as the arguments of a helper process that works on it ("sqlcipher <file>" or
     // "postgresql <host> <port> <user> <database>"), and read back there; false: not such arguments.
     QStringList processArguments() const;

@@ -407,31 +407,12 @@ private slots:
         GuiTestScope scope;
         ErrorLogScope log;
         bed.insertLease(unlet(QStringLiteral("原地址")));
-        FreeQuery pidQuery(bed.connection());
-        pidQuery.setSql(QStringLiteral("select pg_backend_pid()"));
-        pidQuery.open();
-        const int pid = pidQuery.value(0).toInt();
-        pidQuery.close();
         withLease([&](Tfrm_HouseLease* list) {
             withDetail(list, [&](TFrm_LeaseDetail* d) {
                 d->TbModfiy->click();
                 auto* address = qobject_cast<DbEdit*>(d->editor(QStringLiteral("DBEdtAddress")));
                 type(address, QStringLiteral("我改的"));
-                DatabaseConnection admin(QStringLiteral("server_admin"));
-                admin.open(bed.settings());
-                FreeQuery end(admin);
-                end.setSql(QStringLiteral("select pg_terminate_backend(:pid)"));
-                end.setParam(QStringLiteral("pid"), pid);
-                end.open();
-                QVERIFY(end.value(0).toBool());
-                end.close();
-                end.setSql(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"));
-                end.setParam(QStringLiteral("pid"), pid);
-                QTRY_VERIFY([&] {
-                    end.close();
-                    end.open();
-                    return end.value(0).toInt() == 0;
-                }());
+                QVERIFY(ScratchDatabase::endServerSession(bed.connection()));
                 QTest::keyClick(address, Qt::Key_F5);
                 QCOMPARE(MessageBoxService::last().text,
                          QStringLiteral("保存失败!!!\n") +

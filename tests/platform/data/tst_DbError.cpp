@@ -142,29 +142,8 @@ private slots:
         ScratchDatabase db(QStringLiteral("postgresql"));
         DatabaseConnection victim(QStringLiteral("victim"));
         victim.open(db.settings());
+        QVERIFY(ScratchDatabase::endServerSession(victim));
         FreeQuery q(victim);
-        q.setSql(QStringLiteral("select pg_backend_pid()"));
-        q.open();
-        const int pid = q.value(0).toInt();
-        q.close();
-        {
-            DatabaseConnection admin(QStringLiteral("admin"));
-            admin.open(db.settings());
-            FreeQuery end(admin);
-            end.setSql(QStringLiteral("select pg_terminate_backend(:pid)"));
-            end.setParam(QStringLiteral("pid"), pid);
-            end.open();
-            QVERIFY(end.value(0).toBool());
-            end.close();
-            // Gone once the server no longer lists it.
-            end.setSql(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"));
-            end.setParam(QStringLiteral("pid"), pid);
-            QTRY_VERIFY([&] {
-                end.close();
-                end.open();
-                return end.value(0).toInt() == 0;
-            }());
-        }
         q.setSql(QStringLiteral("Update S_参数表 set 参数值='60' where 编码='CZYJ'"));
         QCOMPARE(kindOfFailure([&] { q.execute(); }), FailureKind::ServerUnreachable);
     }
