@@ -63,6 +63,7 @@ PageActions programActions(QWidget* const& main) {
     a.showDealReport = [&main] { ShowReportForm(TFrm_Report::Kind::Deals, main); };
     a.showStockReport = [&main] { ShowReportForm(TFrm_Report::Kind::Stock, main); };
     a.showCommissionReport = [&main] { ShowReportForm(TFrm_Report::Kind::Commission, main); };
+    a.showDealLedger = [&main] { ShowDealLedgerForm(main); };
     a.alarmCheck = [&main] { AlarmCheck(main); };
     a.search = [](const QString& text) { ShowSearchForm(text); };
     return a;

@@ -38,6 +38,12 @@ tables = [
  ('S_操作日志', audit, []),
  # The index of the one search: every ending of a record's searched texts -> family and record.
  ('S_检索表', [('检索词',W(8)),('类别',I),('记录ID',I)], ['类别','检索词','记录ID']),
+ # The history of deals: one row each time a listing was let or sold (状态 成交, 结束 or 撤销), and
+ # the commission shares of the deals not left wholly to their handling agent (分成数 > 0).
+ ('S_成交记录', [('编号',A),('业务',T(4)),('记录ID',I),('收件号',T(10)),('成交日期',D),('受理人代码',T(20)),
+  ('受理人',T(20)),('客户',T(20)),('成交价格',M),('佣金金额',M),('合同号',T(20)),('状态',T(4)),('结束日期',D),
+  ('分成数',I)], []),
+ ('S_佣金分成', [('编号',A),('成交编号',I),('用户代码',T(20)),('比例',M)], []),
 ]
 # Tables whose key columns are only required, without a primary key.
 no_primary_key = {'S_字典'}
@@ -51,7 +57,9 @@ indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出�
  ('IX_出租表_配对','H_出租表','状态位, 区域, 房型'),('IX_出售表_配对','H_出售表','状态位, 区域, 房型'),
  # The results pages read deals by 受理日期 from these alone, never from the wide rows.
  ('IX_出租表_受理日期','H_出租表','受理日期, 状态位, 受理人, 佣金金额'),
- ('IX_出售表_受理日期','H_出售表','受理日期, 状态位, 受理人, 佣金金额')]
+ ('IX_出售表_受理日期','H_出售表','受理日期, 状态位, 受理人, 佣金金额'),
+ ('IX_成交记录_成交日期','S_成交记录','成交日期, 状态, 业务, 受理人代码, 受理人, 佣金金额, 分成数'),
+ ('IX_成交记录_记录ID','S_成交记录','记录ID, 业务, 状态'),('IX_佣金分成_成交编号','S_佣金分成','成交编号')]
 # The duplicate question compares telephone numbers and addresses without blanks and punctuation;
 # the program (CompareKeys) writes the same expressions and the same lists.
 phone_noise = [' ', '\u3000', '-', '—', '(', ')', '（', '）', '+']
@@ -87,7 +95,7 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 5
+schema_version = 7
 params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')

@@ -180,6 +180,30 @@ CREATE TABLE S_检索表 (
     PRIMARY KEY (类别, 检索词, 记录ID)
 );
 
+CREATE TABLE S_成交记录 (
+    编号 serial PRIMARY KEY,
+    业务 varchar(4),
+    记录ID integer,
+    收件号 varchar(10),
+    成交日期 date,
+    受理人代码 varchar(20),
+    受理人 varchar(20),
+    客户 varchar(20),
+    成交价格 numeric(19,4),
+    佣金金额 numeric(19,4),
+    合同号 varchar(20),
+    状态 varchar(4),
+    结束日期 date,
+    分成数 integer
+);
+
+CREATE TABLE S_佣金分成 (
+    编号 serial PRIMARY KEY,
+    成交编号 integer,
+    用户代码 varchar(20),
+    比例 numeric(19,4)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -191,6 +215,9 @@ CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额);
+CREATE INDEX IX_成交记录_成交日期 ON S_成交记录 (成交日期, 状态, 业务, 受理人代码, 受理人, 佣金金额, 分成数);
+CREATE INDEX IX_成交记录_记录ID ON S_成交记录 (记录ID, 业务, 状态);
+CREATE INDEX IX_佣金分成_成交编号 ON S_佣金分成 (成交编号);
 CREATE INDEX IX_求租表_配对 ON H_求租表 ((COALESCE(区域, '')), (COALESCE(房型, '')));
 CREATE INDEX IX_求购表_配对 ON H_求购表 ((COALESCE(区域, '')), (COALESCE(房型, '')));
 CREATE INDEX IX_出租表_电话一键 ON H_出租表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
@@ -220,7 +247,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '5');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '7');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

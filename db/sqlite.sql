@@ -181,6 +181,30 @@ CREATE TABLE S_检索表 (
     PRIMARY KEY (类别, 检索词, 记录ID)
 ) WITHOUT ROWID;
 
+CREATE TABLE S_成交记录 (
+    编号 INTEGER PRIMARY KEY AUTOINCREMENT,
+    业务 VARCHAR(4) CHECK (typeof(业务) IN ('text', 'null') AND length(业务) <= 4),
+    记录ID INTEGER CHECK (typeof(记录ID) IN ('integer', 'null')),
+    收件号 VARCHAR(10) CHECK (typeof(收件号) IN ('text', 'null') AND length(收件号) <= 10),
+    成交日期 DATE CHECK (成交日期 IS NULL OR (typeof(成交日期) = 'text' AND length(成交日期) = 10 AND date(成交日期, '+0 days') IS 成交日期)),
+    受理人代码 VARCHAR(20) CHECK (typeof(受理人代码) IN ('text', 'null') AND length(受理人代码) <= 20),
+    受理人 VARCHAR(20) CHECK (typeof(受理人) IN ('text', 'null') AND length(受理人) <= 20),
+    客户 VARCHAR(20) CHECK (typeof(客户) IN ('text', 'null') AND length(客户) <= 20),
+    成交价格 DECIMAL(19,4) CHECK (typeof(成交价格) IN ('integer', 'real', 'null')),
+    佣金金额 DECIMAL(19,4) CHECK (typeof(佣金金额) IN ('integer', 'real', 'null')),
+    合同号 VARCHAR(20) CHECK (typeof(合同号) IN ('text', 'null') AND length(合同号) <= 20),
+    状态 VARCHAR(4) CHECK (typeof(状态) IN ('text', 'null') AND length(状态) <= 4),
+    结束日期 DATE CHECK (结束日期 IS NULL OR (typeof(结束日期) = 'text' AND length(结束日期) = 10 AND date(结束日期, '+0 days') IS 结束日期)),
+    分成数 INTEGER CHECK (typeof(分成数) IN ('integer', 'null'))
+);
+
+CREATE TABLE S_佣金分成 (
+    编号 INTEGER PRIMARY KEY AUTOINCREMENT,
+    成交编号 INTEGER CHECK (typeof(成交编号) IN ('integer', 'null')),
+    用户代码 VARCHAR(20) CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) <= 20),
+    比例 DECIMAL(19,4) CHECK (typeof(比例) IN ('integer', 'real', 'null'))
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -192,6 +216,9 @@ CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额);
+CREATE INDEX IX_成交记录_成交日期 ON S_成交记录 (成交日期, 状态, 业务, 受理人代码, 受理人, 佣金金额, 分成数);
+CREATE INDEX IX_成交记录_记录ID ON S_成交记录 (记录ID, 业务, 状态);
+CREATE INDEX IX_佣金分成_成交编号 ON S_佣金分成 (成交编号);
 CREATE INDEX IX_求租表_配对 ON H_求租表 (COALESCE(区域, ''), COALESCE(房型, ''));
 CREATE INDEX IX_求购表_配对 ON H_求购表 (COALESCE(区域, ''), COALESCE(房型, ''));
 CREATE INDEX IX_出租表_电话一键 ON H_出租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
@@ -222,7 +249,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '5');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '7');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

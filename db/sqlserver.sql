@@ -182,6 +182,30 @@ CREATE TABLE S_检索表 (
     PRIMARY KEY (类别, 检索词, 记录ID)
 );
 
+CREATE TABLE S_成交记录 (
+    编号 int IDENTITY(1,1) PRIMARY KEY,
+    业务 nvarchar(4),
+    记录ID int,
+    收件号 nvarchar(10),
+    成交日期 date,
+    受理人代码 nvarchar(20),
+    受理人 nvarchar(20),
+    客户 nvarchar(20),
+    成交价格 money,
+    佣金金额 money,
+    合同号 nvarchar(20),
+    状态 nvarchar(4),
+    结束日期 date,
+    分成数 int
+);
+
+CREATE TABLE S_佣金分成 (
+    编号 int IDENTITY(1,1) PRIMARY KEY,
+    成交编号 int,
+    用户代码 nvarchar(20),
+    比例 money
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -193,6 +217,9 @@ CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额);
+CREATE INDEX IX_成交记录_成交日期 ON S_成交记录 (成交日期, 状态, 业务, 受理人代码, 受理人, 佣金金额, 分成数);
+CREATE INDEX IX_成交记录_记录ID ON S_成交记录 (记录ID, 业务, 状态);
+CREATE INDEX IX_佣金分成_成交编号 ON S_佣金分成 (成交编号);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
 INSERT INTO S_收件单号 (Billtype, BillNo) VALUES (N'A', 1);
@@ -210,7 +237,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DBZQF', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DisPlayTel', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDJG', N'15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDMJ', N'20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'5');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'7');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES (N'01', N'恒信房屋中介服务有限公司', N'杭州市西湖区文三路168号', N'0571-88123456', N'http://www.hengxinfw.com.cn', N'service@hengxinfw.com.cn');

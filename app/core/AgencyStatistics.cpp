@@ -2,10 +2,12 @@
 
 #include "DatabaseConnection.h"
 #include "DateText.h"
+#include "DealLedger.h"
 #include "FreeQuery.h"
 #include "SqlDialect.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -47,9 +49,62 @@ QString inPeriod(const QString& column) {
     return QStringLiteral(" %1 >= :From AND %1 <= :To").arg(column);
 }
 
+// The deals of the period that count: k (LC, SC), m (month), the columns asked for.
+QString countedDeals(const SqlDialect& d, const QString& columns, const QString& where = QString()) {
+    return QStringLiteral("SELECT CASE WHEN 业务 = :Lease THEN 'LC' ELSE 'SC' END AS k, %1 AS m, %2 FROM "
+                          "S_成交记录 WHERE 状态 <> :Cancelled AND%3%4")
+        .arg(d.monthOf(QStringLiteral("成交日期")), columns, inPeriod(QStringLiteral("成交日期")), where);
+}
+
+// Every share of the period's counted deals: agent code (a), the name where there is no code (n),
+// k, m and the share of the commission (c). A deal without share rows is one share of 100% to its
+// handling agent.
+QString dealShares(const SqlDialect& d, const QString& agentFilter) {
+    const QString own = countedDeals(
+        d,
+        QStringLiteral("COALESCE(受理人代码, '') AS a, CASE WHEN COALESCE(受理人代码, '') = '' THEN "
+                       "COALESCE(受理人, '') ELSE '' END AS n, 佣金金额 AS c"),
+        QStringLiteral(" AND 分成数 = 0") +
+            (agentFilter.isEmpty()
+                 ? QString()
+                 : QStringLiteral(" AND (受理人代码 = :Agent OR (COALESCE(受理人代码, '') = '' "
+                                  "AND 受理人 = :Agent))")));
+    const QString shared =
+        QStringLiteral(
+            "SELECT CASE WHEN x.业务 = :Lease THEN 'LC' ELSE 'SC' END AS k, %1 AS m, s.用户代码 AS a, "
+            "'' AS n, x.佣金金额 * s.比例 / 100 AS c FROM S_成交记录 x JOIN S_佣金分成 s ON "
+            "s.成交编号 = x.编号 WHERE x.分成数 > 0 AND x.状态 <> :Cancelled AND x.成交日期 >= :From "
+            "AND x.成交日期 <= :To%2")
+            .arg(d.monthOf(QStringLiteral("x.成交日期")),
+                 agentFilter.isEmpty() ? QString() : QStringLiteral(" AND s.用户代码 = :Agent"));
+    return own + QStringLiteral(" UNION ALL ") + shared;
+}
+
+void bindDeals(FreeQuery& q) {
+    q.setParam(QStringLiteral("Lease"), QStringLiteral("出租"));
+    q.setParam(QStringLiteral("Cancelled"), DealLedger::cancelled());
+}
+
 } // namespace
 
 AgencyStatistics::AgencyStatistics(DatabaseConnection& connection) : m_connection(connection) {}
+
+QHash<QString, QString> AgencyStatistics::userNames() const {
+    FreeQuery q(m_connection);
+    q.setSql(QStringLiteral("SELECT 用户代码, 用户姓名 FROM S_用户表"));
+    q.open();
+    QHash<QString, QString> names;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString code = q.text(QStringLiteral("用户代码")).trimmed();
+        if (!code.isEmpty())
+            names.insert(code, q.text(QStringLiteral("用户姓名")).trimmed());
+    }
+    return names;
+}
+
+QString AgencyStatistics::agentName(const QString& key) const {
+    return userNames().value(key, key);
+}
 
 QList<AgencyStatistics::Month> AgencyStatistics::months(const QDate& from, const QDate& to,
                                                         const QString& agent) const {
@@ -59,28 +114,24 @@ QList<AgencyStatistics::Month> AgencyStatistics::months(const QDate& from, const
         return QStringLiteral("SELECT '%1' AS k, %2 AS m, 0 AS c FROM %3 WHERE%4%5")
             .arg(QLatin1String(kind), d.monthOf(QStringLiteral("编辑日期")), table,
                  inPeriod(QStringLiteral("编辑日期")),
-                 oneAgent ? QStringLiteral(" AND 编辑人 = :Agent") : QString());
+                 oneAgent ? QStringLiteral(" AND 编辑人 = :AgentName") : QString());
     };
-    auto closed = [&](const char* kind, const QString& table, const char* state) {
-        return QStringLiteral("SELECT '%1' AS k, %2 AS m, 佣金金额 AS c FROM %3 WHERE 状态位 = :%4 AND%5%6")
-            .arg(QLatin1String(kind), d.monthOf(QStringLiteral("受理日期")), table, QLatin1String(state),
-                 inPeriod(QStringLiteral("受理日期")),
-                 oneAgent ? QStringLiteral(" AND 受理人 = :Agent") : QString());
-    };
-    const QString sql = QStringLiteral("SELECT k, m, COUNT(*) AS n, SUM(c) AS c FROM (") +
-                        QStringList{registered("LL", LeaseTable),
-                                    registered("SL", SaleTable),
-                                    registered("RD", QStringLiteral("H_求租表")),
-                                    registered("PD", QStringLiteral("H_求购表")),
-                                    closed("LC", LeaseTable, "Leased"),
-                                    closed("SC", SaleTable, "Sold")}
-                            .join(QStringLiteral(" UNION ALL ")) +
-                        QStringLiteral(") x GROUP BY k, m");
-    PeriodQuery q(m_connection, sql, from, to);
-    q->setParam(QStringLiteral("Leased"), Leased);
-    q->setParam(QStringLiteral("Sold"), Sold);
+    QStringList parts{registered("LL", LeaseTable), registered("SL", SaleTable),
+                      registered("RD", QStringLiteral("H_求租表")),
+                      registered("PD", QStringLiteral("H_求购表"))};
     if (oneAgent)
+        parts << QStringLiteral("SELECT k, m, c FROM (%1) y").arg(dealShares(d, agent));
+    else
+        parts << countedDeals(d, QStringLiteral("佣金金额 AS c"));
+    const QString sql = QStringLiteral("SELECT k, m, COUNT(*) AS n, SUM(c) AS c FROM (") +
+                        parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x GROUP BY k, m");
+    PeriodQuery q(m_connection, sql, from, to);
+    bindDeals(*q);
+    if (oneAgent) {
+        // Registrations carry the name alone: the agent's current one.
         q->setParam(QStringLiteral("Agent"), agent);
+        q->setParam(QStringLiteral("AgentName"), agentName(agent));
+    }
     q->open();
     std::map<QString, Month> byMonth;
     for (q->first(); !q->eof(); q->next()) {
@@ -146,30 +197,38 @@ AgencyStatistics::Month AgencyStatistics::total(const QList<Month>& months) {
     return t;
 }
 
-QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& from, const QDate& to) const {
-    auto offered = [&](const char* kind, const QString& table, const char* state) {
+QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& day) const {
+    // 编辑日期 is the day a listing was registered or last offered again; a listing in a deal now
+    // was still offered on the day when its deal came later.
+    auto standing = [&](const char* kind, const QString& table, const char* offered, const char* dealt) {
         return QStringLiteral(
                    "SELECT COALESCE(NULLIF(区域, ''), '%1') AS d, COALESCE(NULLIF(房型, ''), '%1') AS l, "
-                   "'%2' AS k FROM %3 WHERE 状态位 = :%4 AND%5")
-            .arg(unfilled(), QLatin1String(kind), table, QLatin1String(state),
-                 inPeriod(QStringLiteral("编辑日期")));
+                   "'%2' AS k FROM %3 WHERE 编辑日期 <= :Day AND (状态位 = :%4 OR (状态位 = :%5 AND 受理日期 "
+                   "> "
+                   ":Day))")
+            .arg(unfilled(), QLatin1String(kind), table, QLatin1String(offered), QLatin1String(dealt));
     };
     const QString sql = QStringLiteral("SELECT d, l, k, COUNT(*) AS n FROM (") +
-                        offered("L", LeaseTable, "LeaseOffered") + QStringLiteral(" UNION ALL ") +
-                        offered("S", SaleTable, "SaleOffered") + QStringLiteral(") x GROUP BY d, l, k");
-    PeriodQuery q(m_connection, sql, from, to);
-    q->setParam(QStringLiteral("LeaseOffered"), LeaseOffered);
-    q->setParam(QStringLiteral("SaleOffered"), SaleOffered);
-    q->open();
+                        standing("L", LeaseTable, "LeaseOffered", "Leased") + QStringLiteral(" UNION ALL ") +
+                        standing("S", SaleTable, "SaleOffered", "Sold") +
+                        QStringLiteral(") x GROUP BY d, l, k");
+    FreeQuery q(m_connection);
+    q.setSql(sql);
+    q.setParam(QStringLiteral("Day"), m_connection.dialect().dateValue(day));
+    q.setParam(QStringLiteral("LeaseOffered"), LeaseOffered);
+    q.setParam(QStringLiteral("SaleOffered"), SaleOffered);
+    q.setParam(QStringLiteral("Leased"), Leased);
+    q.setParam(QStringLiteral("Sold"), Sold);
+    q.open();
     std::map<std::pair<QString, QString>, Stock> cells;
-    for (q->first(); !q->eof(); q->next()) {
-        const QString district = q->text(QStringLiteral("d"));
-        const QString layout = q->text(QStringLiteral("l"));
+    for (q.first(); !q.eof(); q.next()) {
+        const QString district = q.text(QStringLiteral("d"));
+        const QString layout = q.text(QStringLiteral("l"));
         Stock& s = cells[{district, layout}];
         s.district = district;
         s.layout = layout;
-        (q->text(QStringLiteral("k")) == QLatin1String("L") ? s.leases : s.sales) =
-            q->value(QStringLiteral("n")).toInt();
+        (q.text(QStringLiteral("k")) == QLatin1String("L") ? s.leases : s.sales) =
+            q.value(QStringLiteral("n")).toInt();
     }
     QList<Stock> out;
     for (const auto& [key, s] : cells)
@@ -178,35 +237,56 @@ QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& from, const 
 }
 
 QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const QDate& to) const {
-    auto closed = [&](const QString& kind, const QString& table, const char* state, const char* client,
-                      const char* price) {
-        return QStringLiteral(
-                   "SELECT '%1' AS kind, 收件号, 受理日期, 受理人, 房屋地址, 区域, 房型, %2 AS client, "
-                   "%3 AS price, 佣金金额 FROM %4 WHERE 状态位 = :%5 AND%6")
-            .arg(kind, QString::fromUtf8(client), QString::fromUtf8(price), table, QLatin1String(state),
-                 inPeriod(QStringLiteral("受理日期")));
-    };
-    const QString sql = closed(QStringLiteral("出租"), LeaseTable, "Leased", "承租人姓名", "承租价格") +
-                        QStringLiteral(" UNION ALL ") +
-                        closed(QStringLiteral("出售"), SaleTable, "Sold", "购买人姓名", "购买价格") +
-                        QStringLiteral(" ORDER BY 3, 2, 1");
+    const QString sql = QStringLiteral(
+        "SELECT x.编号, x.业务, x.收件号, x.成交日期, x.受理人代码, x.受理人, x.客户, x.成交价格, "
+        "x.佣金金额, "
+        "x.分成数, COALESCE(l.房屋地址, s.房屋地址) AS 房屋地址, COALESCE(l.区域, s.区域) AS 区域, "
+        "COALESCE(l.房型, s.房型) AS 房型 FROM S_成交记录 x LEFT JOIN H_出租表 l ON x.业务 = :Lease AND l.ID "
+        "= "
+        "x.记录ID LEFT JOIN H_出售表 s ON x.业务 <> :Lease AND s.ID = x.记录ID WHERE x.状态 <> :Cancelled "
+        "AND "
+        "x.成交日期 >= :From AND x.成交日期 <= :To ORDER BY x.成交日期, x.收件号, x.业务, x.编号");
     PeriodQuery q(m_connection, sql, from, to);
-    q->setParam(QStringLiteral("Leased"), Leased);
-    q->setParam(QStringLiteral("Sold"), Sold);
+    bindDeals(*q);
     q->open();
+    const QHash<QString, QString> names = userNames();
+    auto nameOf = [&](const QString& code, const QString& stored) {
+        return code.isEmpty() ? stored : names.value(code, stored.isEmpty() ? code : stored);
+    };
+    // The shares of the shared deals of the period, by deal.
+    QHash<qint64, QStringList> shared;
+    {
+        PeriodQuery s(
+            m_connection,
+            QStringLiteral("SELECT s.成交编号, s.用户代码, s.比例 FROM S_佣金分成 s JOIN S_成交记录 x ON "
+                           "x.编号 = s.成交编号 WHERE x.分成数 > 0 AND x.成交日期 >= :From AND x.成交日期 "
+                           "<= :To ORDER BY s.成交编号, s.编号"),
+            from, to);
+        s->open();
+        for (s->first(); !s->eof(); s->next()) {
+            const QString code = s->text(QStringLiteral("用户代码")).trimmed();
+            shared[s->value(QStringLiteral("成交编号")).toLongLong()] << QStringLiteral("%1 %2%").arg(
+                nameOf(code, QString()),
+                QString::number(s->value(QStringLiteral("比例")).toDouble(), 'g', 6));
+        }
+    }
     QList<Deal> out;
     out.reserve(q->recordCount());
     for (q->first(); !q->eof(); q->next()) {
         Deal deal;
-        deal.kind = q->text(QStringLiteral("kind"));
+        deal.kind = q->text(QStringLiteral("业务"));
         deal.bill = q->text(QStringLiteral("收件号"));
-        deal.date = dateOf(q->value(QStringLiteral("受理日期")));
-        deal.agent = q->text(QStringLiteral("受理人"));
+        deal.date = dateOf(q->value(QStringLiteral("成交日期")));
+        deal.agent =
+            nameOf(q->text(QStringLiteral("受理人代码")).trimmed(), q->text(QStringLiteral("受理人")));
+        if (q->value(QStringLiteral("分成数")).toInt() > 0)
+            deal.shares =
+                shared.value(q->value(QStringLiteral("编号")).toLongLong()).join(QStringLiteral("，"));
         deal.address = q->text(QStringLiteral("房屋地址"));
         deal.district = q->text(QStringLiteral("区域"));
         deal.layout = q->text(QStringLiteral("房型"));
-        deal.client = q->text(QStringLiteral("client"));
-        deal.price = q->value(QStringLiteral("price")).toDouble();
+        deal.client = q->text(QStringLiteral("客户"));
+        deal.price = q->value(QStringLiteral("成交价格")).toDouble();
         deal.commission = q->value(QStringLiteral("佣金金额")).toDouble();
         out << deal;
     }
@@ -216,28 +296,25 @@ QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const Q
 QList<AgencyStatistics::AgentMonth> AgencyStatistics::commissionByAgent(const QDate& from,
                                                                         const QDate& to) const {
     const SqlDialect& d = m_connection.dialect();
-    auto closed = [&](const char* kind, const QString& table, const char* state) {
-        return QStringLiteral("SELECT COALESCE(受理人, '') AS a, %1 AS m, '%2' AS k, 佣金金额 AS c FROM %3 "
-                              "WHERE 状态位 = :%4 AND%5")
-            .arg(d.monthOf(QStringLiteral("受理日期")), QLatin1String(kind), table, QLatin1String(state),
-                 inPeriod(QStringLiteral("受理日期")));
-    };
-    const QString sql = QStringLiteral("SELECT a, m, k, COUNT(*) AS n, SUM(c) AS c FROM (") +
-                        closed("L", LeaseTable, "Leased") + QStringLiteral(" UNION ALL ") +
-                        closed("S", SaleTable, "Sold") + QStringLiteral(") x GROUP BY a, m, k");
+    const QString sql = QStringLiteral("SELECT a, n, m, k, COUNT(*) AS cnt, SUM(c) AS c FROM (") +
+                        dealShares(d, QString()) + QStringLiteral(") x GROUP BY a, n, m, k");
     PeriodQuery q(m_connection, sql, from, to);
-    q->setParam(QStringLiteral("Leased"), Leased);
-    q->setParam(QStringLiteral("Sold"), Sold);
+    bindDeals(*q);
     q->open();
+    const QHash<QString, QString> names = userNames();
+    // Keyed by the name shown: the same person under a code and under a name no user has any more
+    // is one row of the report.
     std::map<std::pair<QString, QString>, AgentMonth> cells;
     for (q->first(); !q->eof(); q->next()) {
-        const QString agent = q->text(QStringLiteral("a"));
+        const QString code = q->text(QStringLiteral("a")).trimmed();
+        const QString agent =
+            code.isEmpty() ? q->text(QStringLiteral("n")).trimmed() : names.value(code, code);
         const QString month = q->text(QStringLiteral("m"));
         AgentMonth& a = cells[{agent, month}];
         a.agent = agent;
         a.month = month;
-        (q->text(QStringLiteral("k")) == QLatin1String("L") ? a.leasesClosed : a.salesClosed) =
-            q->value(QStringLiteral("n")).toInt();
+        (q->text(QStringLiteral("k")) == QLatin1String("LC") ? a.leasesClosed : a.salesClosed) +=
+            q->value(QStringLiteral("cnt")).toInt();
         a.commission += q->value(QStringLiteral("c")).toDouble();
     }
     QList<AgentMonth> out;
@@ -246,22 +323,32 @@ QList<AgencyStatistics::AgentMonth> AgencyStatistics::commissionByAgent(const QD
     return out;
 }
 
-QStringList AgencyStatistics::agents() const {
-    QStringList parts{QStringLiteral("SELECT 用户姓名 AS n FROM S_用户表")};
-    for (const QString& table : {LeaseTable, SaleTable})
-        parts << QStringLiteral("SELECT 受理人 FROM %1").arg(table);
+QList<AgencyStatistics::Agent> AgencyStatistics::agents() const {
+    const QHash<QString, QString> names = userNames();
+    QList<Agent> out;
+    QSet<QString> seen;
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        out << Agent{it.key(), it.value(), true};
+        seen.insert(it.value());
+    }
+    // Names no user has: former staff, known by name alone.
+    QStringList parts{
+        QStringLiteral("SELECT 受理人 AS n FROM S_成交记录 WHERE COALESCE(受理人代码, '') = ''")};
     for (const char* table : {"H_出租表", "H_出售表", "H_求租表", "H_求购表"})
         parts << QStringLiteral("SELECT 编辑人 FROM %1").arg(QString::fromUtf8(table));
     FreeQuery q(m_connection);
     q.setSql(parts.join(QStringLiteral(" UNION ")));
     q.open();
-    QStringList out;
     for (q.first(); !q.eof(); q.next()) {
         const QString name = q.text(QStringLiteral("n")).trimmed();
-        if (!name.isEmpty() && !out.contains(name))
-            out << name;
+        if (!name.isEmpty() && !seen.contains(name)) {
+            seen.insert(name);
+            out << Agent{name, name, false};
+        }
     }
-    std::sort(out.begin(), out.end(),
-              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(out.begin(), out.end(), [](const Agent& a, const Agent& b) {
+        const int c = a.name.localeAwareCompare(b.name);
+        return c != 0 ? c < 0 : a.key < b.key;
+    });
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,9 +12,11 @@ class DatabaseConnection;
 // server, every value a bound parameter).
 //
 // A registration is a row of a family whose 编辑日期 lies in the period, credited to its 编辑人.
-// A deal is a lease or sale row standing in its dealt state (已出租, 已出售) whose 受理日期 lies in
-// the period, credited to its 受理人 with its 佣金金额: a deal later cancelled, reopened by 修改 or
-// offered again no longer stands, so it no longer counts. Periods include both days.
+// A deal is a row of the deal history (DealLedger) dated in the period and not cancelled: a listing
+// let twice counts twice, a deal ended by 再租 keeps counting. Its commission goes to the agents by
+// their shares (all to the handling agent by default); an agent's deals are those they have a share
+// of. Agents are known by user code and shown under their current name; a name no user has stands
+// for itself. Periods include both days.
 class AgencyStatistics {
 public:
     struct Month {
@@ -31,6 +34,15 @@ public:
         bool operator==(const Month&) const = default;
     };
 
+    // An agent the results can be asked for: key is the user code, or the name of someone who is
+    // no user (former staff).
+    struct Agent {
+        QString key;
+        QString name;
+        bool user = false; // key is a user code
+        bool operator==(const Agent&) const = default;
+    };
+
     // Offered listings (未出租, 未出售) by district and layout.
     struct Stock {
         QString district;
@@ -43,8 +55,9 @@ public:
     struct Deal {
         QString kind; // 出租 or 出售
         QString bill;
-        QDate date; // 受理日期
-        QString agent;
+        QDate date;     // 受理日期
+        QString agent;  // the handling agent
+        QString shares; // how the commission is shared, empty when all goes to the handling agent
         QString address;
         QString district;
         QString layout;
@@ -64,26 +77,33 @@ public:
 
     explicit AgencyStatistics(DatabaseConnection& connection);
 
-    // Every month of the period with something in it, in order. agent empty: the whole agency.
+    // Every month of the period with something in it, in order. agent: an Agent's key; empty: the
+    // whole agency.
     QList<Month> months(const QDate& from, const QDate& to, const QString& agent = QString()) const;
     // Every month from the period's first to its last, the empty ones included.
     static QList<Month> withEmptyMonths(const QList<Month>& months, const QDate& from, const QDate& to);
     static Month total(const QList<Month>& months);
 
-    // Listings registered in the period and still offered, by district then layout. A listing
+    // The listings offered on a day (its end), by district then layout: registered or offered again
+    // on or before it and not in a deal then (still offered today, or dealt later). A listing
     // without a district or layout is counted under "(未填)".
-    QList<Stock> stock(const QDate& from, const QDate& to) const;
+    QList<Stock> stock(const QDate& day) const;
     // Every deal of the period, by date then bill number.
     QList<Deal> deals(const QDate& from, const QDate& to) const;
     // Deals and commission per agent and month, by agent then month.
     QList<AgentMonth> commissionByAgent(const QDate& from, const QDate& to) const;
 
     // The agents an administrator can choose: the users and every other name that handled a deal
-    // or registered a row (former staff), sorted.
-    QStringList agents() const;
+    // or registered a row (former staff), sorted by name.
+    QList<Agent> agents() const;
+    // The name an agent's key is shown under.
+    QString agentName(const QString& key) const;
 
     static QString unfilled() { return QStringLiteral("(未填)"); }
 
 private:
+    // User code -> current name.
+    QHash<QString, QString> userNames() const;
+
     DatabaseConnection& m_connection;
 };

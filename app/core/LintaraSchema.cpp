@@ -1,6 +1,7 @@
 #include "LintaraSchema.h"
 
 #include "CompareKeys.h"
+#include "DealLedger.h"
 #include "SearchIndex.h"
 #include "SqlDialect.h"
 
@@ -165,11 +166,114 @@ SchemaStep dealIndexes() {
     s.sqlServer = indexesOnce(SqlEngine::SqlServer, statements);
     return s;
 }
+
+// 7: the deal history (S_成交记录) and the commission shares (S_佣金分成), the history filled from
+// the listings standing in a dealt state. Like every step it may run again after a server restore
+// of an older backup (the tables are there, emptied): the fill starts from empty tables.
+SchemaStep dealLedger() {
+    enum Kind { Auto, Int, Text, Money, Date };
+    struct Column {
+        const char* name;
+        Kind kind;
+        int width = 0;
+    };
+    struct Table {
+        const char* name;
+        std::vector<Column> columns;
+    };
+    static const Table tables[] = {
+        {"S_成交记录",
+         {{"编号", Auto},
+          {"业务", Text, 4},
+          {"记录ID", Int},
+          {"收件号", Text, 10},
+          {"成交日期", Date},
+          {"受理人代码", Text, 20},
+          {"受理人", Text, 20},
+          {"客户", Text, 20},
+          {"成交价格", Money},
+          {"佣金金额", Money},
+          {"合同号", Text, 20},
+          {"状态", Text, 4},
+          {"结束日期", Date},
+          {"分成数", Int}}},
+        {"S_佣金分成", {{"编号", Auto}, {"成交编号", Int}, {"用户代码", Text, 20}, {"比例", Money}}},
+    };
+    // The results read a year of deals from the first index alone.
+    const QStringList indexes{
+        QStringLiteral(
+            "CREATE INDEX IX_成交记录_成交日期 ON S_成交记录 (成交日期, 状态, 业务, 受理人代码, 受理人, "
+            "佣金金额, 分成数)"),
+        QStringLiteral("CREATE INDEX IX_成交记录_记录ID ON S_成交记录 (记录ID, 业务, 状态)"),
+        QStringLiteral("CREATE INDEX IX_佣金分成_成交编号 ON S_佣金分成 (成交编号)"),
+    };
+    SchemaStep s;
+    s.version = 7;
+    for (SqlEngine engine : {SqlEngine::SqlCipher, SqlEngine::PostgreSql, SqlEngine::SqlServer}) {
+        QStringList statements;
+        for (const Table& t : tables) {
+            QStringList lines;
+            for (const Column& c : t.columns) {
+                const QString n = QString::fromUtf8(c.name);
+                QString line;
+                switch (c.kind) {
+                case Auto:
+                    line = engine == SqlEngine::SqlCipher
+                               ? QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT")
+                           : engine == SqlEngine::PostgreSql
+                               ? QStringLiteral("%1 serial PRIMARY KEY")
+                               : QStringLiteral("%1 int IDENTITY(1,1) PRIMARY KEY");
+                    break;
+                case Int:
+                    line = engine == SqlEngine::SqlCipher
+                               ? QStringLiteral("%1 INTEGER CHECK (typeof(%1) IN ('integer', 'null'))")
+                           : engine == SqlEngine::PostgreSql ? QStringLiteral("%1 integer")
+                                                             : QStringLiteral("%1 int");
+                    break;
+                case Text:
+                    line = (engine == SqlEngine::SqlCipher
+                                ? QStringLiteral("%1 VARCHAR(%2) CHECK (typeof(%1) IN ('text', 'null') AND "
+                                                 "length(%1) <= %2)")
+                            : engine == SqlEngine::PostgreSql ? QStringLiteral("%1 varchar(%2)")
+                                                              : QStringLiteral("%1 nvarchar(%2)"))
+                               .arg(QStringLiteral("%1"), QString::number(c.width));
+                    break;
+                case Money:
+                    line = engine == SqlEngine::SqlCipher
+                               ? QStringLiteral(
+                                     "%1 DECIMAL(19,4) CHECK (typeof(%1) IN ('integer', 'real', 'null'))")
+                           : engine == SqlEngine::PostgreSql ? QStringLiteral("%1 numeric(19,4)")
+                                                             : QStringLiteral("%1 money");
+                    break;
+                case Date:
+                    line = engine == SqlEngine::SqlCipher
+                               ? QStringLiteral("%1 DATE CHECK (%1 IS NULL OR (typeof(%1) = 'text' AND "
+                                                "length(%1) = 10 AND date(%1, '+0 days') IS %1))")
+                               : QStringLiteral("%1 date");
+                    break;
+                }
+                lines << QStringLiteral("    ") + line.arg(n);
+            }
+            const QString name = QString::fromUtf8(t.name);
+            const QString create = QStringLiteral("%1 (\n%2\n)").arg(name, lines.join(QStringLiteral(",\n")));
+            statements << (engine == SqlEngine::SqlServer
+                               ? QStringLiteral("IF OBJECT_ID(N'%1', N'U') IS NULL CREATE TABLE ").arg(name) +
+                                     create
+                               : QStringLiteral("CREATE TABLE IF NOT EXISTS ") + create);
+        }
+        statements << indexesOnce(engine, indexes);
+        (engine == SqlEngine::SqlCipher    ? s.sqlCipher
+         : engine == SqlEngine::PostgreSql ? s.postgreSql
+                                           : s.sqlServer) = statements;
+    }
+    s.program = [](DatabaseConnection& c) { DealLedger::fill(c); };
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
-    static const std::vector<SchemaStep> list{widenPasswords(), searchIndex(), addChangeLog(),
-                                              matchingAndDuplicates(), dealIndexes()};
+    static const std::vector<SchemaStep> list{widenPasswords(),        searchIndex(), addChangeLog(),
+                                              matchingAndDuplicates(), dealIndexes(), dealLedger()};
     return list;
 }
 

@@ -56,9 +56,40 @@ void BarChart::setData(const QStringList& categories, const QList<Series>& serie
         m_y->setRange(0, std::max(1.0, std::ceil(top)));
         m_y->setTickCount(int(std::max(1.0, std::ceil(top))) + 1);
     } else {
-        m_y->setRange(0, top * 1.1);
-        m_y->setTickCount(5);
-        m_y->applyNiceNumbers();
+        // Four steps of 1, 2 or 5 times a power of ten, so every label is a whole number.
+        const double rough = top / 4;
+        const double power = std::pow(10.0, std::floor(std::log10(rough)));
+        double step = power;
+        for (double f : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+            step = f * power;
+            if (step >= rough && std::floor(step) == step)
+                break;
+        }
+        const int steps = int(std::ceil(top / step));
+        m_y->setRange(0, step * steps);
+        m_y->setTickCount(steps + 1);
     }
     bars->attachAxis(m_y);
+}
+
+double BarChart::axisTop() const {
+    return m_y->max();
+}
+
+int BarChart::axisTicks() const {
+    return m_y->tickCount();
+}
+
+QStringList BarChart::monthLabels(const QStringList& months) {
+    const bool years = !months.isEmpty() && months.first().left(4) != months.last().left(4);
+    QStringList out;
+    for (int i = 0; i < months.size(); ++i) {
+        const QString& m = months[i];
+        const int month = m.mid(5, 2).toInt();
+        if (years && (i == 0 || month == 1))
+            out << QStringLiteral("%1年%2月").arg(m.left(4)).arg(month);
+        else
+            out << QStringLiteral("%1月").arg(month);
+    }
+    return out;
 }

@@ -21,6 +21,12 @@ public:
     BarChart(const QString& title, QWidget* parent = nullptr);
 
     void setData(const QStringList& categories, const QList<Series>& series);
+    // Month labels for "yyyy-MM" keys: "1月" … "12月"; where the months span years, the first
+    // month and every January carry the year ("2024年12月", "2025年1月").
+    static QStringList monthLabels(const QStringList& months);
+    // The values' axis: zero to a whole-number top in a few whole-number steps.
+    double axisTop() const;
+    int axisTicks() const;
     QStringList categories() const { return m_categories; }
     QList<Series> series() const { return m_series; }
 

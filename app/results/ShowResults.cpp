@@ -1,9 +1,13 @@
 #include "ShowResults.h"
 
 #include "ErrorGuard.h"
+#include "MessageBoxService.h"
 #include "ModalSeam.h"
+#include "Session.h"
 #include "TFrm_AllStat.h"
+#include "TFrm_DealLedger.h"
 #include "TFrm_PersonStat.h"
+#include "UserAccounts.h"
 
 #include <memory>
 
@@ -26,4 +30,12 @@ void ShowAllStatForm(QWidget* parent) {
 
 void ShowReportForm(TFrm_Report::Kind kind, QWidget* parent) {
     showModal(new TFrm_Report(kind, parent));
+}
+
+void ShowDealLedgerForm(QWidget* parent) {
+    if (!UserAccounts::isAdministrator(Session::current().CurrentUser.UserType)) {
+        MessageBoxService::refuse(parent, QStringLiteral("无权限,请找管理员!!!"));
+        return;
+    }
+    showModal(new TFrm_DealLedger(parent));
 }

@@ -9,3 +9,5 @@ class QWidget;
 void ShowPersonStatForm(QWidget* parent);
 void ShowAllStatForm(QWidget* parent);
 void ShowReportForm(TFrm_Report::Kind kind, QWidget* parent);
+// 成交记录: administrators only; anyone else is refused.
+void ShowDealLedgerForm(QWidget* parent);

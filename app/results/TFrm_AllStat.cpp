@@ -31,7 +31,7 @@ TFrm_AllStat::TFrm_AllStat(QWidget* parent)
     GridMonths->setAccessibleName(QStringLiteral("月度业务"));
     GridMonths->setColumns(TFrm_PersonStat::monthColumns());
     months->layout()->addWidget(GridMonths);
-    QGroupBox* stock = group(QStringLiteral("在售在租房源（按区域、房型）"), tables);
+    QGroupBox* stock = group(QStringLiteral("期末在售在租房源（按区域、房型）"), tables);
     GridStock = addTable(stock);
     GridStock->setObjectName(QStringLiteral("GridStock"));
     GridStock->setAccessibleName(QStringLiteral("在售在租房源"));
@@ -51,7 +51,7 @@ TFrm_AllStat::TFrm_AllStat(QWidget* parent)
     ChartRegistrations->setObjectName(QStringLiteral("ChartRegistrations"));
     ChartDeals = new BarChart(QStringLiteral("每月成交与佣金（千元）"), charts);
     ChartDeals->setObjectName(QStringLiteral("ChartDeals"));
-    ChartStock = new BarChart(QStringLiteral("各区域在售在租房源"), charts);
+    ChartStock = new BarChart(QStringLiteral("期末各区域在售在租房源"), charts);
     ChartStock->setObjectName(QStringLiteral("ChartStock"));
     for (BarChart* chart : {ChartRegistrations, ChartDeals, ChartStock}) {
         chart->setMinimumHeight(150);
@@ -79,7 +79,7 @@ QList<QVariantList> TFrm_AllStat::stockRows(const QList<AgencyStatistics::Stock>
 void TFrm_AllStat::query() {
     const AgencyStatistics stats(Session::current().ADOConnection1);
     m_months = AgencyStatistics::withEmptyMonths(stats.months(from(), to()), from(), to());
-    m_stock = stats.stock(from(), to());
+    m_stock = stats.stock(to());
 
     QList<QVariantList> monthRows;
     QStringList categories;
@@ -103,8 +103,8 @@ void TFrm_AllStat::query() {
     }
     monthRows << TFrm_PersonStat::monthRow(AgencyStatistics::total(m_months));
     GridMonths->setRows(monthRows);
-    ChartRegistrations->setData(categories, registered);
-    ChartDeals->setData(categories, deals);
+    ChartRegistrations->setData(BarChart::monthLabels(categories), registered);
+    ChartDeals->setData(BarChart::monthLabels(categories), deals);
 
     GridStock->setRows(stockRows(m_stock));
     std::map<QString, std::pair<int, int>> byDistrict;

@@ -30,10 +30,12 @@ TFrm_PersonStat::TFrm_PersonStat(QWidget* parent)
     Panel2Layout->insertWidget(Panel2Layout->count() - 1, CBAgent);
     if (isAdministrator()) {
         CBAgent->addItem(allAgents());
-        CBAgent->addItems(AgencyStatistics(Session::current().ADOConnection1).agents());
+        for (const AgencyStatistics::Agent& a : AgencyStatistics(Session::current().ADOConnection1).agents())
+            CBAgent->addItem(a.name, a.key);
     } else {
         // An operator's own results only.
-        CBAgent->addItem(Session::current().CurrentUser.UserFullName);
+        CBAgent->addItem(Session::current().CurrentUser.UserFullName,
+                         Session::current().CurrentUser.UserCode);
         CBAgent->setEnabled(false);
     }
 
@@ -61,8 +63,7 @@ TFrm_PersonStat::TFrm_PersonStat(QWidget* parent)
 }
 
 QString TFrm_PersonStat::agent() const {
-    const QString a = CBAgent->currentText();
-    return a == allAgents() ? QString() : a;
+    return CBAgent->currentIndex() < 0 ? QString() : CBAgent->currentData().toString();
 }
 
 QList<ResultTable::Column> TFrm_PersonStat::monthColumns() {
@@ -96,8 +97,8 @@ void TFrm_PersonStat::query() {
     }
     rows << monthRow(AgencyStatistics::total(m_months));
     GridMonths->setRows(rows);
-    ChartDeals->setData(categories, {leases, sales});
-    ChartCommission->setData(categories, {commission});
+    ChartDeals->setData(BarChart::monthLabels(categories), {leases, sales});
+    ChartCommission->setData(BarChart::monthLabels(categories), {commission});
 }
 
 QString TFrm_PersonStat::subtitle() const {

@@ -1,6 +1,7 @@
 #include "TFrm_Report.h"
 
 #include "AgencyStatistics.h"
+#include "RangeDateEdit.h"
 #include "ResultTable.h"
 #include "Session.h"
 #include "TFrm_AllStat.h"
@@ -17,7 +18,8 @@ QList<ResultTable::Column> columnsOf(TFrm_Report::Kind kind) {
                 {QStringLiteral("收件号"), K::Text, 100},    {QStringLiteral("受理人"), K::Text, 90},
                 {QStringLiteral("房屋地址"), K::Text, 260},  {QStringLiteral("区域"), K::Text, 90},
                 {QStringLiteral("房型"), K::Text, 90},       {QStringLiteral("客户"), K::Text, 90},
-                {QStringLiteral("成交价格"), K::Money, 110}, {QStringLiteral("佣金"), K::Money, 110}};
+                {QStringLiteral("成交价格"), K::Money, 110}, {QStringLiteral("佣金"), K::Money, 110},
+                {QStringLiteral("佣金分成"), K::Text, 160}};
     case TFrm_Report::Kind::Stock:
         return {{QStringLiteral("区域"), K::Text, 110},
                 {QStringLiteral("房型"), K::Text, 110},
@@ -38,8 +40,8 @@ QList<QVariantList> dealRows(const QList<AgencyStatistics::Deal>& deals) {
     double price = 0;
     double commission = 0;
     for (const AgencyStatistics::Deal& d : deals) {
-        rows << QVariantList{d.date,     d.kind,   d.bill,   d.agent, d.address,
-                             d.district, d.layout, d.client, d.price, d.commission};
+        rows << QVariantList{d.date,   d.kind,   d.bill,  d.agent,      d.address, d.district,
+                             d.layout, d.client, d.price, d.commission, d.shares};
         price += d.price;
         commission += d.commission;
     }
@@ -52,7 +54,8 @@ QList<QVariantList> dealRows(const QList<AgencyStatistics::Deal>& deals) {
                          QString(),
                          QString(),
                          price,
-                         commission};
+                         commission,
+                         QString()};
     return rows;
 }
 
@@ -89,7 +92,7 @@ QString TFrm_Report::titleOf(Kind kind) {
     case Kind::Deals:
         return QStringLiteral("成交明细");
     case Kind::Stock:
-        return QStringLiteral("房源库存");
+        return QStringLiteral("房源库存（期末在库）");
     case Kind::Commission:
         return QStringLiteral("佣金汇总");
     }
@@ -105,6 +108,13 @@ TFrm_Report::TFrm_Report(Kind kind, QWidget* parent)
     body()->addWidget(GridReport);
 }
 
+QString TFrm_Report::subtitle() const {
+    // The stock is the one standing on the period's last day.
+    if (m_kind == Kind::Stock)
+        return ResultsWindow::subtitle() + QStringLiteral("    在库截至 %1").arg(Dtp2->text());
+    return ResultsWindow::subtitle();
+}
+
 void TFrm_Report::query() {
     const AgencyStatistics stats(Session::current().ADOConnection1);
     switch (m_kind) {
@@ -112,7 +122,7 @@ void TFrm_Report::query() {
         GridReport->setRows(dealRows(stats.deals(from(), to())));
         break;
     case Kind::Stock:
-        GridReport->setRows(TFrm_AllStat::stockRows(stats.stock(from(), to())));
+        GridReport->setRows(TFrm_AllStat::stockRows(stats.stock(to())));
         break;
     case Kind::Commission:
         GridReport->setRows(commissionRows(stats.commissionByAgent(from(), to())));

@@ -3,9 +3,9 @@
 #include "ResultsWindow.h"
 
 // 报表查询: one of the three reports over a period, printable and exportable.
-//   成交明细: every deal with its commission, totals last;
-//   房源库存: listings registered in the period and still offered, by district and layout;
-//   佣金汇总: deals and commission per agent and month, each agent's total after their months.
+//   成交明细: every deal of the history with its commission and its shares, totals last;
+//   房源库存: the listings offered on the period's last day, by district and layout;
+//   佣金汇总: deals and commission shares per agent and month, each agent's total after their months.
 class TFrm_Report : public ResultsWindow {
     Q_OBJECT
 public:
@@ -19,6 +19,7 @@ public:
 
 protected:
     void query() override;
+    QString subtitle() const override;
 
 private:
     Kind m_kind;

@@ -27,6 +27,7 @@ struct PageActions {
     Opener showDealReport;
     Opener showStockReport;
     Opener showCommissionReport;
+    Opener showDealLedger;
     // The follow-up reminder check run whenever the main window becomes active.
     Opener alarmCheck;
     // The one search over every record family, with the text typed into the main window's box.

@@ -18,6 +18,10 @@ Twd3_Form::Twd3_Form(TmainForm* main, const PageActions& actions)
                  [this] { Label3Click(); });
     Label3 = e.label;
     fcImageBtn3 = e.button;
+    e = addEntry("Label4", "fcImageBtn4", QStringLiteral("成交记录"), "allstat", 1, 0,
+                 [this] { Label4Click(); });
+    Label4 = e.label;
+    fcImageBtn4 = e.button;
     HighlightPageEntry(this, Label1, fcImageBtn1);
     FormCreate(main);
 }
@@ -32,6 +36,10 @@ void Twd3_Form::Label2Click() {
 
 void Twd3_Form::Label3Click() {
     PageActions::run(m_actions.showCommissionReport);
+}
+
+void Twd3_Form::Label4Click() {
+    PageActions::run(m_actions.showDealLedger);
 }
 
 void Twd3_Form::fcImageBtn1MouseMove(QObject* control) {

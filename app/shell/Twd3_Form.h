@@ -3,7 +3,8 @@
 #include "FunctionPage.h"
 #include "PageActions.h"
 
-// The report page: deals with their commission, the listings on offer, commission per agent.
+// The report page: deals with their commission, the listings on offer, commission per agent, and
+// the deal history with its commission shares (administrators).
 class Twd3_Form : public FunctionPage {
     Q_OBJECT
 public:
@@ -15,10 +16,13 @@ public:
     PictureButton* fcImageBtn2 = nullptr;
     QLabel* Label3 = nullptr;
     PictureButton* fcImageBtn3 = nullptr;
+    QLabel* Label4 = nullptr;
+    PictureButton* fcImageBtn4 = nullptr;
 
     void Label1Click();
     void Label2Click();
     void Label3Click();
+    void Label4Click();
     void fcImageBtn1MouseMove(QObject* control);
 
 private:

@@ -107,6 +107,8 @@ void makeOlderBackup(const QString& path) {
     c.open(s);
     exec(c, QStringLiteral("DROP TABLE S_操作日志"));
     exec(c, QStringLiteral("DROP TABLE S_检索表"));
+    exec(c, QStringLiteral("DROP TABLE S_佣金分成"));
+    exec(c, QStringLiteral("DROP TABLE S_成交记录"));
     exec(c, QStringLiteral("UPDATE S_参数表 SET 参数值 = '1' WHERE 编码 = 'SchemaVersion'"));
 }
 

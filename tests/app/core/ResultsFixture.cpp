@@ -1,5 +1,7 @@
 #include "ResultsFixture.h"
 
+#include "DealLedger.h"
+#include "ScratchDatabase.h"
 #include "SessionTestBed.h"
 
 #include <QDate>
@@ -34,6 +36,15 @@ QDate d(int m, int day, int y = 2024) {
 } // namespace
 
 void fill(SessionTestBed& bed) {
+    // The two agents are users: 张三 (zs) is the one logged in.
+    ScratchDatabase::insertRow(bed.connection(), QStringLiteral("S_用户表"),
+                               {{QStringLiteral("用户代码"), QStringLiteral("zs")},
+                                {QStringLiteral("用户姓名"), QStringLiteral("张三")},
+                                {QStringLiteral("类型"), QStringLiteral("操作员")}});
+    ScratchDatabase::insertRow(bed.connection(), QStringLiteral("S_用户表"),
+                               {{QStringLiteral("用户代码"), QStringLiteral("ls")},
+                                {QStringLiteral("用户姓名"), QStringLiteral("李四")},
+                                {QStringLiteral("类型"), QStringLiteral("操作员")}});
     const QString lease = QStringLiteral("H_出租表");
     const QString sale = QStringLiteral("H_出售表");
     // L1: registered on the first day, let in January.
@@ -73,6 +84,9 @@ void fill(SessionTestBed& bed) {
     bed.insertRow(rent, demand("E0000002", "李四", d(3, 31)));
     bed.insertRow(rent, demand("E0000003", "张三", d(4, 1)));
     bed.insertRow(purchase, demand("E0000004", "张三", d(2, 29)));
+    // The rows were written as an older program left them: their deals are the history the
+    // upgrade makes of them.
+    DealLedger::fill(bed.connection());
 }
 
 namespace {

@@ -6,7 +6,9 @@ class SessionTestBed;
 
 // A small agency of two agents over the first quarter of 2024, with deals on the period's edges,
 // a deal reopened by 修改, cancelled deals, a deal after the period and listings without a district.
-// The figures expected of it are counted by hand in the comments of ResultsFixture.cpp.
+// The figures expected of it are counted by hand in the comments of ResultsFixture.cpp. The agents
+// are the users 张三 (zs, logged in) and 李四 (ls); the deal history is made from the rows as an
+// upgrade makes it.
 namespace ResultsFixture {
 
 void fill(SessionTestBed& bed);

@@ -41,9 +41,10 @@ private slots:
             const QDate q1(2024, 1, 1), q1end(2024, 3, 31);
             QTest::newRow(e + " agency, quarter")
                 << engine << QString() << q1 << q1end << ResultsFixture::agencyMonths();
+            // Agents by user code.
             QTest::newRow(e + " 张三 (operator)")
-                << engine << "张三" << q1 << q1end << ResultsFixture::monthsOf("张三");
-            QTest::newRow(e + " 李四") << engine << "李四" << q1 << q1end << ResultsFixture::monthsOf("李四");
+                << engine << "zs" << q1 << q1end << ResultsFixture::monthsOf("张三");
+            QTest::newRow(e + " 李四") << engine << "ls" << q1 << q1end << ResultsFixture::monthsOf("李四");
             // The last day alone: L4 registered, E2 registered, L2 let; nothing of the day after.
             QTest::newRow(e + " last day") << engine << QString() << q1end << q1end
                                            << QList<Month>{{"2024-03", 1, 0, 1, 0, 1, 0, 450.5}};
@@ -97,13 +98,20 @@ private slots:
         const AgencyStatistics stats(Session::current().ADOConnection1);
         const QDate from(2024, 1, 1), to(2024, 3, 31);
 
-        // Offered and registered in the period: L3, L6 (no district), S2, S3 (reopened).
-        QList<Stock> stock = stats.stock(from, to);
-        const QList<Stock> expectedStock{{"(未填)", "一室一厅", 1, 0},
+        // Offered on the last day: L3, L6 (no district), S2, S3 (reopened), and L5, let only the day
+        // after (no district, no layout).
+        QList<Stock> stock = stats.stock(to);
+        const QList<Stock> expectedStock{{"(未填)", "(未填)", 1, 0},
+                                         {"(未填)", "一室一厅", 1, 0},
                                          {"上城区", "三室两厅", 0, 1},
                                          {"上城区", "两室一厅", 0, 1},
                                          {"西湖区", "两室一厅", 1, 0}};
         QCOMPARE(stock, expectedStock);
+        // The day L2 was registered it stood alone; on L1's deal day L1 is let, L2 still stands and
+        // S3 (registered on 01-05) is offered.
+        QCOMPARE(stats.stock(QDate(2023, 12, 31)), (QList<Stock>{{"(未填)", "(未填)", 1, 0}}));
+        QCOMPARE(stats.stock(QDate(2024, 1, 15)),
+                 (QList<Stock>{{"(未填)", "(未填)", 1, 0}, {"上城区", "两室一厅", 0, 1}}));
 
         // The deals in date order with their commission.
         const QList<AgencyStatistics::Deal> deals = stats.deals(from, to);
@@ -129,7 +137,9 @@ private slots:
         QCOMPARE(perAgent, expected);
 
         // Every name that registered or handled something.
-        const QStringList agents = stats.agents();
+        QStringList agents;
+        for (const AgencyStatistics::Agent& a : stats.agents())
+            agents << a.name;
         QVERIFY(agents.contains(QStringLiteral("张三")));
         QVERIFY(agents.contains(QStringLiteral("李四")));
         QVERIFY(!agents.contains(QString()));

@@ -120,7 +120,7 @@ private slots:
                 expected << monthRow(AgencyStatistics::total(ResultsFixture::monthsOf("张三")));
                 QCOMPARE(grid(w->GridMonths).mid(1), expected);
                 // The charts show the same months.
-                QCOMPARE(w->ChartDeals->categories(), (QStringList{"2024-01", "2024-02", "2024-03"}));
+                QCOMPARE(w->ChartDeals->categories(), (QStringList{"1月", "2月", "3月"}));
                 QCOMPARE(w->ChartDeals->series()[1].values, (QList<double>{0, 0, 1}));
                 QCOMPARE(w->ChartCommission->series()[0].values, (QList<double>{300, 0, 8450.75}));
             });
@@ -176,7 +176,8 @@ private slots:
                     expected << monthRow(m);
                 expected << monthRow(AgencyStatistics::total(ResultsFixture::agencyMonths()));
                 QCOMPARE(grid(w->GridMonths).mid(1), expected);
-                QCOMPARE(grid(w->GridStock).last(), (QStringList{"合计", "", "2", "2", "4"}));
+                // Standing on 03-31: L3, L5 (let the day after), L6; S2, S3.
+                QCOMPARE(grid(w->GridStock).last(), (QStringList{"合计", "", "3", "2", "5"}));
                 QCOMPARE(w->ChartStock->categories(), (QStringList{"(未填)", "上城区", "西湖区"}));
                 QCOMPARE(w->ChartStock->series()[1].values, (QList<double>{0, 2, 0}));
                 QCOMPARE(w->ChartRegistrations->series()[0].values, (QList<double>{1, 3, 1}));
@@ -194,9 +195,9 @@ private slots:
             const QByteArray e = engine.toUtf8();
             QTest::newRow(e + " 成交明细")
                 << engine << int(TFrm_Report::Kind::Deals)
-                << QStringList{"", "合计", "4 笔", "", "", "", "", "", "0.00", "25750.75"} << "25750.75";
+                << QStringList{"", "合计", "4 笔", "", "", "", "", "", "0.00", "25750.75", ""} << "25750.75";
             QTest::newRow(e + " 房源库存") << engine << int(TFrm_Report::Kind::Stock)
-                                           << QStringList{"合计", "", "2", "2", "4"} << "三室两厅";
+                                           << QStringList{"合计", "", "3", "2", "5"} << "三室两厅";
             QTest::newRow(e + " 佣金汇总")
                 << engine << int(TFrm_Report::Kind::Commission)
                 << QStringList{"合计", "", "2", "2", "4", "25750.75"} << "17000.00";
