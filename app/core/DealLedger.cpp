@@ -3,6 +3,7 @@
 #include "AuditTrail.h"
 #include "BatchChange.h"
 #include "DatabaseConnection.h"
+#include "DateText.h"
 #include "DbError.h"
 #include "FreeQuery.h"
 #include "LeaseFamily.h"
@@ -12,7 +13,6 @@
 #include "SqlDialect.h"
 #include "Transaction.h"
 #include "UserAccounts.h"
-#include "DateText.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -75,7 +75,8 @@ void bindDeal(FreeQuery& q, DatabaseConnection& c, const RecordFamily& f, const 
 void openDeal(DatabaseConnection& c, const RecordFamily& f, qint64 id, const BatchChange& change) {
     FreeQuery q(c);
     q.setSql(QStringLiteral(
-        "Insert into S_成交记录 (业务,记录ID,收件号,成交日期,受理人代码,受理人,客户,成交价格,佣金金额,合同号,状态,"
+        "Insert into S_成交记录 "
+        "(业务,记录ID,收件号,成交日期,受理人代码,受理人,客户,成交价格,佣金金额,合同号,状态,"
         "分成数) values (:Kind,:Id,:Bill,:Date,:Code,:Agent,:Client,:Price,:Commission,:Contract,:State,0)"));
     q.setParam(QStringLiteral("Kind"), DealLedger::business(f));
     q.setParam(QStringLiteral("Id"), id);
@@ -111,8 +112,9 @@ bool updateDeal(DatabaseConnection& c, const RecordFamily& f, qint64 id, const B
 
 void endDeal(DatabaseConnection& c, const RecordFamily& f, qint64 id, const QString& how) {
     FreeQuery q(c);
-    q.setSql(QStringLiteral("Update S_成交记录 set 状态=:How,结束日期=:Today where 业务=:Kind and 记录ID=:Id and "
-                            "状态=:State"));
+    q.setSql(
+        QStringLiteral("Update S_成交记录 set 状态=:How,结束日期=:Today where 业务=:Kind and 记录ID=:Id and "
+                       "状态=:State"));
     q.setParam(QStringLiteral("How"), how);
     q.setParam(QStringLiteral("Today"), c.dialect().dateValue(QDate::currentDate()));
     q.setParam(QStringLiteral("Kind"), DealLedger::business(f));
@@ -189,14 +191,16 @@ void DealLedger::fill(DatabaseConnection& connection) {
     for (const RecordFamily* f : {&LeaseFamily::get(), &SaleFamily::get()}) {
         const Columns cols = columnsOf(*f);
         // The agent's code where exactly one user has the name.
-        q.setSql(QStringLiteral(
-                     "Insert into S_成交记录 (业务,记录ID,收件号,成交日期,受理人代码,受理人,客户,成交价格,佣金金额,"
-                     "合同号,状态,分成数) Select :Kind, ID, COALESCE(收件号,''), 受理日期, CASE WHEN (Select "
-                     "count(*) from S_用户表 u where u.用户姓名=h.受理人)=1 THEN (Select max(u.用户代码) from "
-                     "S_用户表 u where u.用户姓名=h.受理人) ELSE '' END, COALESCE(受理人,''), COALESCE(%1,''), "
-                     "COALESCE(%2,0), COALESCE(%3,0), COALESCE(合同号,''), :State, 0 from %4 h where %5=:Dealt "
-                     "order by ID")
-                     .arg(cols.client, cols.price, cols.commission, f->table, f->stateColumn));
+        q.setSql(
+            QStringLiteral(
+                "Insert into S_成交记录 "
+                "(业务,记录ID,收件号,成交日期,受理人代码,受理人,客户,成交价格,佣金金额,"
+                "合同号,状态,分成数) Select :Kind, ID, COALESCE(收件号,''), 受理日期, CASE WHEN (Select "
+                "count(*) from S_用户表 u where u.用户姓名=h.受理人)=1 THEN (Select max(u.用户代码) from "
+                "S_用户表 u where u.用户姓名=h.受理人) ELSE '' END, COALESCE(受理人,''), COALESCE(%1,''), "
+                "COALESCE(%2,0), COALESCE(%3,0), COALESCE(合同号,''), :State, 0 from %4 h where %5=:Dealt "
+                "order by ID")
+                .arg(cols.client, cols.price, cols.commission, f->table, f->stateColumn));
         q.setParam(QStringLiteral("Kind"), business(*f));
         q.setParam(QStringLiteral("State"), open());
         q.setParam(QStringLiteral("Dealt"), dealState(*f));
@@ -210,7 +214,8 @@ QList<DealLedger::Entry> DealLedger::entries(DatabaseConnection& connection, con
     q.setSql(QStringLiteral("Select 用户代码, 用户姓名 from S_用户表"));
     q.open();
     for (q.first(); !q.eof(); q.next())
-        names.insert(q.text(QStringLiteral("用户代码")).trimmed(), q.text(QStringLiteral("用户姓名")).trimmed());
+        names.insert(q.text(QStringLiteral("用户代码")).trimmed(),
+                     q.text(QStringLiteral("用户姓名")).trimmed());
     const auto nameOf = [&](const QString& code, const QString& stored) {
         return code.isEmpty() ? stored : names.value(code, stored.isEmpty() ? code : stored);
     };
@@ -221,7 +226,8 @@ QList<DealLedger::Entry> DealLedger::entries(DatabaseConnection& connection, con
         where += QStringLiteral(" and x.状态 = :State");
     if (!filter.agent.isEmpty())
         where += QStringLiteral(
-            " and ((x.分成数 = 0 and (x.受理人代码 = :Agent or (COALESCE(x.受理人代码, '') = '' and x.受理人 = "
+            " and ((x.分成数 = 0 and (x.受理人代码 = :Agent or (COALESCE(x.受理人代码, '') = '' and x.受理人 "
+            "= "
             ":Agent))) or (x.分成数 > 0 and exists (Select 1 from S_佣金分成 s where s.成交编号 = x.编号 and "
             "s.用户代码 = :Agent)))");
     const auto bind = [&](FreeQuery& query) {
@@ -235,8 +241,9 @@ QList<DealLedger::Entry> DealLedger::entries(DatabaseConnection& connection, con
             query.setParam(QStringLiteral("Agent"), filter.agent);
     };
     QHash<qint64, QStringList> shared;
-    q.setSql(QStringLiteral("Select s.成交编号, s.用户代码, s.比例 from S_佣金分成 s join S_成交记录 x on x.编号 = "
-                            "s.成交编号 where x.分成数 > 0 and %1 order by s.成交编号, s.编号")
+    q.setSql(QStringLiteral(
+                 "Select s.成交编号, s.用户代码, s.比例 from S_佣金分成 s join S_成交记录 x on x.编号 = "
+                 "s.成交编号 where x.分成数 > 0 and %1 order by s.成交编号, s.编号")
                  .arg(where));
     bind(q);
     q.open();
@@ -244,7 +251,8 @@ QList<DealLedger::Entry> DealLedger::entries(DatabaseConnection& connection, con
         shared[q.value(QStringLiteral("成交编号")).toLongLong()]
             << nameOf(q.text(QStringLiteral("用户代码")).trimmed(), QString()) + QStringLiteral(" ") +
                    percentText(q.value(QStringLiteral("比例")).toDouble()) + QStringLiteral("%");
-    q.setSql(QStringLiteral("Select x.* from S_成交记录 x where %1 order by x.成交日期, x.收件号, x.编号").arg(where));
+    q.setSql(QStringLiteral("Select x.* from S_成交记录 x where %1 order by x.成交日期, x.收件号, x.编号")
+                 .arg(where));
     bind(q);
     q.open();
     const auto dateOf = [](const QVariant& v) {
@@ -278,7 +286,8 @@ QList<DealLedger::Share> DealLedger::shares(DatabaseConnection& connection, qint
     q.open();
     QList<Share> out;
     for (q.first(); !q.eof(); q.next())
-        out << Share{q.text(QStringLiteral("用户代码")).trimmed(), q.value(QStringLiteral("比例")).toDouble()};
+        out << Share{q.text(QStringLiteral("用户代码")).trimmed(),
+                     q.value(QStringLiteral("比例")).toDouble()};
     return out;
 }
 
@@ -325,7 +334,8 @@ void DealLedger::setShares(DatabaseConnection& connection, qint64 deal, const QL
     q.setParam(QStringLiteral("Deal"), deal);
     q.execute();
     for (const Share& s : kept) {
-        q.setSql(QStringLiteral("Insert into S_佣金分成 (成交编号,用户代码,比例) values (:Deal,:Code,:Percent)"));
+        q.setSql(
+            QStringLiteral("Insert into S_佣金分成 (成交编号,用户代码,比例) values (:Deal,:Code,:Percent)"));
         q.setParam(QStringLiteral("Deal"), deal);
         q.setParam(QStringLiteral("Code"), s.code.left(20));
         q.setParam(QStringLiteral("Percent"), s.percent);

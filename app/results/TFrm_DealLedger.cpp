@@ -30,7 +30,8 @@ TFrm_DealLedger::TFrm_DealLedger(QWidget* parent)
     BtnShares->setObjectName(QStringLiteral("BtnShares"));
     BtnShares->setAccessibleName(BtnShares->text());
     Panel2Layout->insertWidget(Panel2Layout->count() - 1, BtnShares);
-    connect(BtnShares, &QPushButton::clicked, this, [this] { ErrorGuard::run(this, [this] { BtnSharesClick(); }); });
+    connect(BtnShares, &QPushButton::clicked, this,
+            [this] { ErrorGuard::run(this, [this] { BtnSharesClick(); }); });
 
     GridDeals = addTable(this);
     GridDeals->setObjectName(QStringLiteral("GridDeals"));
@@ -76,8 +77,17 @@ void TFrm_DealLedger::query() {
     QList<QVariantList> rows;
     rows.reserve(m_entries.size());
     for (const DealLedger::Entry& e : m_entries)
-        rows << QVariantList{e.id,         e.date,     e.business, e.bill,  e.agent, e.client,
-                             e.price,      e.commission, e.contract, e.state, e.ended.isValid() ? QVariant(e.ended) : QVariant(),
+        rows << QVariantList{e.id,
+                             e.date,
+                             e.business,
+                             e.bill,
+                             e.agent,
+                             e.client,
+                             e.price,
+                             e.commission,
+                             e.contract,
+                             e.state,
+                             e.ended.isValid() ? QVariant(e.ended) : QVariant(),
                              e.shares};
     GridDeals->setRows(rows);
     if (!rows.isEmpty())
@@ -98,8 +108,9 @@ void TFrm_DealLedger::BtnSharesClick() {
         return;
     }
     const int row = GridDeals->currentIndex().row();
-    const QString title = QStringLiteral("收件号 %1  %2  佣金 %3 元")
-                              .arg(GridDeals->cellText(row, 3), GridDeals->cellText(row, 1), GridDeals->cellText(row, 7));
+    const QString title =
+        QStringLiteral("收件号 %1  %2  佣金 %3 元")
+            .arg(GridDeals->cellText(row, 3), GridDeals->cellText(row, 1), GridDeals->cellText(row, 7));
     TFrm_DealShares dialog(deal, title, this);
     if (ModalSeam::exec(&dialog) == QDialog::Accepted)
         TbQueryClick();

@@ -87,13 +87,14 @@ void addUsers(SessionTestBed& bed) {
 }
 
 QVariantMap listing(const char* bill, const QString& state) {
-    return {{QStringLiteral("收件号"), QString::fromLatin1(bill)},
-            {QStringLiteral("房屋地址"), QStringLiteral("文三路 %1 号").arg(QString::fromLatin1(bill).right(1))},
-            {QStringLiteral("编辑日期"), QDate::currentDate()},
-            {QStringLiteral("编辑人"), QStringLiteral("张三")},
-            {QStringLiteral("区域"), QStringLiteral("西湖区")},
-            {QStringLiteral("房型"), QStringLiteral("两室一厅")},
-            {QStringLiteral("状态位"), state}};
+    return {
+        {QStringLiteral("收件号"), QString::fromLatin1(bill)},
+        {QStringLiteral("房屋地址"), QStringLiteral("文三路 %1 号").arg(QString::fromLatin1(bill).right(1))},
+        {QStringLiteral("编辑日期"), QDate::currentDate()},
+        {QStringLiteral("编辑人"), QStringLiteral("张三")},
+        {QStringLiteral("区域"), QStringLiteral("西湖区")},
+        {QStringLiteral("房型"), QStringLiteral("两室一厅")},
+        {QStringLiteral("状态位"), state}};
 }
 
 // The lease windows on the one listing there is (all states shown), body in its detail.
@@ -114,7 +115,8 @@ void inSaleDetail(const std::function<void(TFrm_SaleDetail*)>& body) {
 }
 
 // 出租 (F7), the tenant, price and commission typed, 保存.
-template <class Detail> void closeDeal(Detail* d, const QString& client, const char* price, const char* commission) {
+template <class Detail>
+void closeDeal(Detail* d, const QString& client, const char* price, const char* commission) {
     MessageBoxService::queueAnswer(MsgAnswer::Yes); // the sale asks first; the lease does not
     QTest::keyClick(d->editor(QStringLiteral("DBEdtAddress")), Qt::Key_F7);
     QVERIFY(d->TbSave->isEnabled());
@@ -128,7 +130,8 @@ template <class Detail> void closeDeal(Detail* d, const QString& client, const c
 void offerAgain(TFrm_LeaseDetail* d) {
     MessageBoxService::queueAnswer(MsgAnswer::Yes);
     d->TBReturn->click();
-    QCOMPARE(qobject_cast<QLineEdit*>(d->editor(QStringLiteral("DBEdtStat")))->text(), QStringLiteral("未出租"));
+    QCOMPARE(qobject_cast<QLineEdit*>(d->editor(QStringLiteral("DBEdtStat")))->text(),
+             QStringLiteral("未出租"));
 }
 
 void letReofferLet(SessionTestBed& bed) {
@@ -177,21 +180,25 @@ void shared(SessionTestBed& bed) {
     bed.insertRow(Lease, listing("A0000001", QStringLiteral("未出租")));
     inLeaseDetail([](TFrm_LeaseDetail* d) { closeDeal(d, QStringLiteral("第一"), "2000", "1000"); });
     Session::current().CurrentUser.UserType = QStringLiteral("管理员");
-    onModal<TFrm_DealLedger>([] { ShowDealLedgerForm(nullptr); }, [](TFrm_DealLedger* w) {
-        QCOMPARE(w->GridDeals->rowCount(), 1);
-        onModal<TFrm_DealShares>([&] { w->BtnShares->click(); }, [](TFrm_DealShares* s) {
-            QCOMPARE(s->GridShares->rowCount(), 0);
-            for (const auto& [name, percent] : {std::pair{"张三", 60.0}, std::pair{"李四", 40.0}}) {
-                s->BtnAdd->click();
-                const int row = s->GridShares->rowCount() - 1;
-                auto* agent = qobject_cast<QComboBox*>(s->GridShares->cellWidget(row, 0));
-                agent->setCurrentIndex(agent->findText(QString::fromUtf8(name)));
-                qobject_cast<QDoubleSpinBox*>(s->GridShares->cellWidget(row, 1))->setValue(percent);
-            }
-            s->BtnOk->click();
+    onModal<TFrm_DealLedger>(
+        [] { ShowDealLedgerForm(nullptr); },
+        [](TFrm_DealLedger* w) {
+            QCOMPARE(w->GridDeals->rowCount(), 1);
+            onModal<TFrm_DealShares>(
+                [&] { w->BtnShares->click(); },
+                [](TFrm_DealShares* s) {
+                    QCOMPARE(s->GridShares->rowCount(), 0);
+                    for (const auto& [name, percent] : {std::pair{"张三", 60.0}, std::pair{"李四", 40.0}}) {
+                        s->BtnAdd->click();
+                        const int row = s->GridShares->rowCount() - 1;
+                        auto* agent = qobject_cast<QComboBox*>(s->GridShares->cellWidget(row, 0));
+                        agent->setCurrentIndex(agent->findText(QString::fromUtf8(name)));
+                        qobject_cast<QDoubleSpinBox*>(s->GridShares->cellWidget(row, 1))->setValue(percent);
+                    }
+                    s->BtnOk->click();
+                });
+            QCOMPARE(w->GridDeals->cellText(0, 11), QStringLiteral("张三 60%，李四 40%"));
         });
-        QCOMPARE(w->GridDeals->cellText(0, 11), QStringLiteral("张三 60%，李四 40%"));
-    });
     Session::current().CurrentUser.UserType = QStringLiteral("操作员");
     // The change log tells who shared it.
     FreeQuery q(bed.connection());
@@ -288,33 +295,36 @@ private slots:
             // Two deals of one listing, both kept, 1000 + 1200; nothing standing in stock.
             QTest::newRow(e + " let, 再租, let")
                 << engine << History(&letReofferLet)
-                << Figures{2, 0, "2200.00", {"张三", "张三"}, {"", ""}, {{"张三", "2", "0", "2200.00"}}, 0, 0};
+                << Figures{2, 0, "2200.00", {"张三", "张三"}, {"", ""}, {{"张三", "2", "0", "2200.00"}},
+                           0, 0};
             // The deal ended by 再租 still counts; the listing is offered again.
             QTest::newRow(e + " let, 再租")
                 << engine << History(&letAndReoffer)
                 << Figures{1, 0, "1000.00", {"张三"}, {""}, {{"张三", "1", "0", "1000.00"}}, 1, 0};
             // The sale's modify guard saved as 未出售: the deal is cancelled and counts nowhere.
-            QTest::newRow(e + " sale reopened and saved")
-                << engine << History([](SessionTestBed& bed) {
-                       bed.insertRow(Sale, listing("B0000001", QStringLiteral("未出售")));
-                       saleReopened(true);
-                   })
-                << Figures{0, 0, "0.00", {}, {}, {}, 0, 1};
+            QTest::newRow(e + " sale reopened and saved") << engine << History([](SessionTestBed& bed) {
+                bed.insertRow(Sale, listing("B0000001", QStringLiteral("未出售")));
+                saleReopened(true);
+            }) << Figures{0, 0, "0.00", {}, {}, {}, 0, 1};
             // The guard's edit cancelled: the sale stands.
-            QTest::newRow(e + " sale reopened, edit cancelled")
-                << engine << History([](SessionTestBed& bed) {
-                       bed.insertRow(Sale, listing("B0000001", QStringLiteral("未出售")));
-                       saleReopened(false);
-                   })
-                << Figures{0, 1, "17000.00", {"张三"}, {""}, {{"张三", "0", "1", "17000.00"}}, 0, 0};
+            QTest::newRow(e + " sale reopened, edit cancelled") << engine << History([](SessionTestBed& bed) {
+                bed.insertRow(Sale, listing("B0000001", QStringLiteral("未出售")));
+                saleReopened(false);
+            }) << Figures{0, 1, "17000.00", {"张三"}, {""}, {{"张三", "0", "1", "17000.00"}}, 0, 0};
             QTest::newRow(e + " commission edited while let")
                 << engine << History(&commissionEdited)
                 << Figures{1, 0, "1500.00", {"张三"}, {""}, {{"张三", "1", "0", "1500.00"}}, 0, 0};
             // One deal, its commission 600 to 张三 and 400 to 李四; each agent counts the deal.
             QTest::newRow(e + " shares 60/40")
                 << engine << History(&shared)
-                << Figures{1, 0, "1000.00", {"张三"}, {"张三 60%，李四 40%"},
-                           {{"张三", "1", "0", "600.00"}, {"李四", "1", "0", "400.00"}}, 0, 0};
+                << Figures{1,
+                           0,
+                           "1000.00",
+                           {"张三"},
+                           {"张三 60%，李四 40%"},
+                           {{"张三", "1", "0", "600.00"}, {"李四", "1", "0", "400.00"}},
+                           0,
+                           0};
             QTest::newRow(e + " agent renamed")
                 << engine << History(&renamed)
                 << Figures{1, 0, "1000.00", {"张三丰"}, {""}, {{"张三丰", "1", "0", "1000.00"}}, 0, 0};
@@ -322,8 +332,10 @@ private slots:
             // sale is stock.
             QTest::newRow(e + " older database upgraded")
                 << engine << History(&upgraded)
-                << Figures{1, 1, "18000.00", {"张三", "李四"}, {"", ""},
-                           {{"张三", "1", "0", "1000.00"}, {"李四", "0", "1", "17000.00"}}, 0, 1};
+                << Figures{1,          1,
+                           "18000.00", {"张三", "李四"},
+                           {"", ""},   {{"张三", "1", "0", "1000.00"}, {"李四", "0", "1", "17000.00"}},
+                           0,          1};
             // The backup knew only the standing deal (the second let).
             QTest::newRow(e + " older backup restored")
                 << engine << History(&restored)
@@ -345,75 +357,88 @@ private slots:
         const int deals = expected.leases + expected.sales;
 
         // 全部业务统计: this month's deals and commission, the stock standing today.
-        onModal<TFrm_AllStat>([] { ShowAllStatForm(nullptr); }, [&](TFrm_AllStat* w) {
-            const QStringList total = grid(w->GridMonths).last();
-            QCOMPARE(total.mid(5), (QStringList{QString::number(expected.leases), QString::number(expected.sales),
-                                                QString::number(deals), expected.commission}));
-            QCOMPARE(grid(w->GridStock).last().mid(2),
-                     (QStringList{QString::number(expected.stockLeases), QString::number(expected.stockSales),
-                                  QString::number(expected.stockLeases + expected.stockSales)}));
-        });
+        onModal<TFrm_AllStat>(
+            [] { ShowAllStatForm(nullptr); },
+            [&](TFrm_AllStat* w) {
+                const QStringList total = grid(w->GridMonths).last();
+                QCOMPARE(total.mid(5),
+                         (QStringList{QString::number(expected.leases), QString::number(expected.sales),
+                                      QString::number(deals), expected.commission}));
+                QCOMPARE(
+                    grid(w->GridStock).last().mid(2),
+                    (QStringList{QString::number(expected.stockLeases), QString::number(expected.stockSales),
+                                 QString::number(expected.stockLeases + expected.stockSales)}));
+            });
 
         // 成交明细: every deal counted, its handling agent under the current name, its shares.
-        onModal<TFrm_Report>([] { ShowReportForm(TFrm_Report::Kind::Deals, nullptr); }, [&](TFrm_Report* w) {
-            const QList<QStringList> rows = grid(w->GridReport);
-            QCOMPARE(rows.size(), deals + 1);
-            QStringList agents, shares;
-            for (int r = 0; r < deals; ++r) {
-                agents << rows[r][3];
-                shares << rows[r][10];
-            }
-            QCOMPARE(agents, expected.dealAgents);
-            QCOMPARE(shares, expected.dealShares);
-            QCOMPARE(rows.last()[2], QStringLiteral("%1 笔").arg(deals));
-            QCOMPARE(rows.last()[9], expected.commission);
-        });
+        onModal<TFrm_Report>([] { ShowReportForm(TFrm_Report::Kind::Deals, nullptr); },
+                             [&](TFrm_Report* w) {
+                                 const QList<QStringList> rows = grid(w->GridReport);
+                                 QCOMPARE(rows.size(), deals + 1);
+                                 QStringList agents, shares;
+                                 for (int r = 0; r < deals; ++r) {
+                                     agents << rows[r][3];
+                                     shares << rows[r][10];
+                                 }
+                                 QCOMPARE(agents, expected.dealAgents);
+                                 QCOMPARE(shares, expected.dealShares);
+                                 QCOMPARE(rows.last()[2], QStringLiteral("%1 笔").arg(deals));
+                                 QCOMPARE(rows.last()[9], expected.commission);
+                             });
 
         // 佣金汇总: per agent this month, a subtotal each, the total last.
-        onModal<TFrm_Report>([] { ShowReportForm(TFrm_Report::Kind::Commission, nullptr); }, [&](TFrm_Report* w) {
-            QList<QStringList> want;
-            for (const QStringList& a : expected.perAgent) {
-                const QString both = QString::number(a[1].toInt() + a[2].toInt());
-                want << QStringList{a[0], month, a[1], a[2], both, a[3]};
-                want << QStringList{a[0], QStringLiteral("小计"), a[1], a[2], both, a[3]};
-            }
-            QList<QStringList> rows = grid(w->GridReport);
-            QCOMPARE(rows.last()[5], expected.commission);
-            rows.removeLast();
-            // Ordered by name as the report orders them.
-            std::sort(want.begin(), want.end(), [](const QStringList& a, const QStringList& b) {
-                return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1];
+        onModal<TFrm_Report>(
+            [] { ShowReportForm(TFrm_Report::Kind::Commission, nullptr); },
+            [&](TFrm_Report* w) {
+                QList<QStringList> want;
+                for (const QStringList& a : expected.perAgent) {
+                    const QString both = QString::number(a[1].toInt() + a[2].toInt());
+                    want << QStringList{a[0], month, a[1], a[2], both, a[3]};
+                    want << QStringList{a[0], QStringLiteral("小计"), a[1], a[2], both, a[3]};
+                }
+                QList<QStringList> rows = grid(w->GridReport);
+                QCOMPARE(rows.last()[5], expected.commission);
+                rows.removeLast();
+                // Ordered by name as the report orders them.
+                std::sort(want.begin(), want.end(), [](const QStringList& a, const QStringList& b) {
+                    return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1];
+                });
+                std::sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) {
+                    return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1];
+                });
+                QCOMPARE(rows, want);
             });
-            std::sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) {
-                return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1];
-            });
-            QCOMPARE(rows, want);
-        });
 
         // 房源库存: standing today.
-        onModal<TFrm_Report>([] { ShowReportForm(TFrm_Report::Kind::Stock, nullptr); }, [&](TFrm_Report* w) {
-            QCOMPARE(grid(w->GridReport).last().mid(2),
-                     (QStringList{QString::number(expected.stockLeases), QString::number(expected.stockSales),
-                                  QString::number(expected.stockLeases + expected.stockSales)}));
-        });
+        onModal<TFrm_Report>(
+            [] { ShowReportForm(TFrm_Report::Kind::Stock, nullptr); },
+            [&](TFrm_Report* w) {
+                QCOMPARE(
+                    grid(w->GridReport).last().mid(2),
+                    (QStringList{QString::number(expected.stockLeases), QString::number(expected.stockSales),
+                                 QString::number(expected.stockLeases + expected.stockSales)}));
+            });
 
         // 个人中介统计 of each agent, as an administrator picks them.
         Session::current().CurrentUser.UserType = QStringLiteral("管理员");
-        onModal<TFrm_PersonStat>([] { ShowPersonStatForm(nullptr); }, [&](TFrm_PersonStat* w) {
-            for (const QString& name : {QStringLiteral("张三"), QStringLiteral("张三丰"), QStringLiteral("李四")}) {
-                const int index = w->CBAgent->findText(name);
-                if (index < 0)
-                    continue;
-                w->CBAgent->setCurrentIndex(index);
-                QTest::mouseClick(w->TbQuery, Qt::LeftButton);
-                QStringList want{"0", "0", "0.00"};
-                for (const QStringList& a : expected.perAgent)
-                    if (a[0] == name)
-                        want = {a[1], a[2], a[3]};
-                const QStringList total = grid(w->GridMonths).last();
-                QCOMPARE((QStringList{total[5], total[6], total[8]}), want);
-            }
-        });
+        onModal<TFrm_PersonStat>(
+            [] { ShowPersonStatForm(nullptr); },
+            [&](TFrm_PersonStat* w) {
+                for (const QString& name :
+                     {QStringLiteral("张三"), QStringLiteral("张三丰"), QStringLiteral("李四")}) {
+                    const int index = w->CBAgent->findText(name);
+                    if (index < 0)
+                        continue;
+                    w->CBAgent->setCurrentIndex(index);
+                    QTest::mouseClick(w->TbQuery, Qt::LeftButton);
+                    QStringList want{"0", "0", "0.00"};
+                    for (const QStringList& a : expected.perAgent)
+                        if (a[0] == name)
+                            want = {a[1], a[2], a[3]};
+                    const QStringList total = grid(w->GridMonths).last();
+                    QCOMPARE((QStringList{total[5], total[6], total[8]}), want);
+                }
+            });
     }
 };
 

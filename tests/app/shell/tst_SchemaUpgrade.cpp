@@ -20,9 +20,16 @@
 #include <functional>
 
 namespace {
-// A script without the search index and the change log (schema steps 2 and 3).
+// A script without the search index, the change log and the deal history (schema steps 2, 3, 7).
 QString withoutChangeLog(const QString& script) {
     QString old = script;
+    for (const char* table : {"S_成交记录", "S_佣金分成"}) {
+        const QString name = QString::fromUtf8(table);
+        old.remove(QRegularExpression(QStringLiteral("CREATE TABLE %1 \\(.*?\\n\\);\\n").arg(name),
+                                      QRegularExpression::DotMatchesEverythingOption));
+        old.remove(QRegularExpression(QStringLiteral("CREATE INDEX IX_[^ ]+ ON %1 [^\\n]*\\n").arg(name)));
+    }
+    Q_ASSERT(!old.contains(QStringLiteral("S_成交记录")) && !old.contains(QStringLiteral("S_佣金分成")));
     old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_操作日志 \\(.*?\\n\\);\\n"),
                                   QRegularExpression::DotMatchesEverythingOption));
     old.remove(QRegularExpression(QStringLiteral("CREATE INDEX IX_操作日志_操作时间[^\\n]*\\n")));
@@ -330,16 +337,23 @@ private slots:
             before = users(c);
         }
         QString fresh;
+        QString freshDeals;
         {
             ScratchDatabase made(engine);
             DatabaseConnection c(QStringLiteral("fresh"));
             c.open(made.settings());
             fresh = layout(c, QStringLiteral("S_操作日志"));
+            freshDeals = layout(c, QStringLiteral("S_成交记录")) + layout(c, QStringLiteral("S_佣金分成"));
         }
         QVERIFY(fresh.contains(QStringLiteral("变更内容")));
+        QVERIFY(freshDeals.contains(QStringLiteral("受理人代码")) &&
+                freshDeals.contains(QStringLiteral("比例")));
         openAsTheProgram(old.settings, 2, [&](DatabaseConnection& db, int opening) {
             QCOMPARE(SchemaUpgrade::version(db), LintaraSchema::currentVersion());
             QCOMPARE(layout(db, QStringLiteral("S_操作日志")), fresh);
+            // The deal history and its shares too, indexes included.
+            QCOMPARE(layout(db, QStringLiteral("S_成交记录")) + layout(db, QStringLiteral("S_佣金分成")),
+                     freshDeals);
             QCOMPARE(users(db), before);
             // What the first opening's log holds is still there after the second.
             QCOMPARE(count(db, QStringLiteral("S_操作日志")), opening);
