@@ -87,7 +87,7 @@ QStringList BarChart::monthLabels(const QStringList& months) {
         const QString& m = months[i];
         const int month = m.mid(5, 2).toInt();
         if (years && (i == 0 || month == 1))
-            out << QStringLiteral("%1年%2月").arg(m.left(4)).arg(month);
+            out << QStringLiteral("%1月<br>%2年").arg(month).arg(m.left(4));
         else
             out << QStringLiteral("%1月").arg(month);
     }

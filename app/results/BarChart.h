@@ -22,7 +22,8 @@ public:
 
     void setData(const QStringList& categories, const QList<Series>& series);
     // Month labels for "yyyy-MM" keys: "1月" … "12月"; where the months span years, the first
-    // month and every January carry the year ("2024年12月", "2025年1月").
+    // month and every January carry the year on a second line ("12月<br>2024年"): the axis labels
+    // are rich text, and a one-line label would be cut short under a dozen months.
     static QStringList monthLabels(const QStringList& months);
     // The values' axis: zero to a whole-number top in a few whole-number steps.
     double axisTop() const;

@@ -29,10 +29,11 @@ void save(QWidget* w, const QString& name) {
     w->grab().save(out + u'/' + name + QStringLiteral(".png"));
 }
 
-void grab(const QString& name, const std::function<void()>& open, bool preview = false) {
+void grab(const QString& name, const std::function<void()>& open, bool preview = false,
+          const QDate& from = QDate(2024, 1, 1)) {
     ModalSeam::drive([=](QWidget* w) {
         auto* r = static_cast<ResultsWindow*>(w);
-        r->setPeriod(QDate(2024, 1, 1), QDate(2024, 3, 31));
+        r->setPeriod(from, QDate(2024, 3, 31));
         r->TbQueryClick();
         save(w, name);
         if (preview) {
@@ -71,6 +72,12 @@ int main(int argc, char** argv) {
     Session::current().CurrentUser.UserType = QStringLiteral("管理员");
     grab(QStringLiteral("personstat-admin"), [] { ShowPersonStatForm(nullptr); });
     grab(QStringLiteral("allstat"), [] { ShowAllStatForm(nullptr); });
+    // A period over two years: the months carry their year where it changes.
+    grab(
+        QStringLiteral("allstat-years"), [] { ShowAllStatForm(nullptr); }, false, QDate(2023, 11, 1));
+    grab(
+        QStringLiteral("personstat-years"), [] { ShowPersonStatForm(nullptr); }, false, QDate(2023, 8, 1));
+    grab(QStringLiteral("deal-ledger"), [] { ShowDealLedgerForm(nullptr); });
     grab(
         QStringLiteral("report-deals"), [] { ShowReportForm(TFrm_Report::Kind::Deals, nullptr); }, true);
     grab(QStringLiteral("report-stock"), [] { ShowReportForm(TFrm_Report::Kind::Stock, nullptr); });

@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 // The results pages, the reports and the export and PDF commands driven as a clerk drives them,
 // on every engine.
@@ -181,6 +182,18 @@ private slots:
                 QCOMPARE(w->ChartStock->categories(), (QStringList{"(未填)", "上城区", "西湖区"}));
                 QCOMPARE(w->ChartStock->series()[1].values, (QList<double>{0, 2, 0}));
                 QCOMPARE(w->ChartRegistrations->series()[0].values, (QList<double>{1, 3, 1}));
+                QCOMPARE(w->ChartDeals->categories(), (QStringList{"1月", "2月", "3月"}));
+                // Over two years the months carry their year where it changes.
+                w->Dtp1->setText(QStringLiteral("2023-11-01"));
+                QTest::mouseClick(w->TbQuery, Qt::LeftButton);
+                QCOMPARE(w->ChartDeals->categories(),
+                         (QStringList{"11月<br>2023年", "12月", "1月<br>2024年", "2月", "3月"}));
+                // Every value axis counts in whole steps: 17 thousand in steps of 5 to 20.
+                for (BarChart* chart : {w->ChartRegistrations, w->ChartDeals, w->ChartStock}) {
+                    const double step = chart->axisTop() / (chart->axisTicks() - 1);
+                    QCOMPARE(step, std::floor(step));
+                }
+                QCOMPARE(w->ChartDeals->axisTop(), 20.0);
             });
     }
 
