@@ -59,7 +59,10 @@ indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出�
  ('IX_出租表_受理日期','H_出租表','受理日期, 状态位, 受理人, 佣金金额'),
  ('IX_出售表_受理日期','H_出售表','受理日期, 状态位, 受理人, 佣金金额'),
  ('IX_成交记录_成交日期','S_成交记录','成交日期, 状态, 业务, 受理人代码, 受理人, 佣金金额, 分成数'),
- ('IX_成交记录_记录ID','S_成交记录','记录ID, 业务, 状态'),('IX_佣金分成_成交编号','S_佣金分成','成交编号')]
+ ('IX_成交记录_记录ID','S_成交记录','记录ID, 业务, 状态'),('IX_佣金分成_成交编号','S_佣金分成','成交编号'),
+ # One agent's registrations of a period, counted from these alone.
+ ('IX_出租表_编辑人','H_出租表','编辑人, 编辑日期'),('IX_出售表_编辑人','H_出售表','编辑人, 编辑日期'),
+ ('IX_求租表_编辑人','H_求租表','编辑人, 编辑日期'),('IX_求购表_编辑人','H_求购表','编辑人, 编辑日期')]
 # The duplicate question compares telephone numbers and addresses without blanks and punctuation;
 # the program (CompareKeys) writes the same expressions and the same lists.
 phone_noise = [' ', '\u3000', '-', '—', '(', ')', '（', '）', '+']

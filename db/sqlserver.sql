@@ -220,6 +220,10 @@ CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 
 CREATE INDEX IX_成交记录_成交日期 ON S_成交记录 (成交日期, 状态, 业务, 受理人代码, 受理人, 佣金金额, 分成数);
 CREATE INDEX IX_成交记录_记录ID ON S_成交记录 (记录ID, 业务, 状态);
 CREATE INDEX IX_佣金分成_成交编号 ON S_佣金分成 (成交编号);
+CREATE INDEX IX_出租表_编辑人 ON H_出租表 (编辑人, 编辑日期);
+CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
+CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
+CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
 INSERT INTO S_收件单号 (Billtype, BillNo) VALUES (N'A', 1);

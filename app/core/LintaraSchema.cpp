@@ -168,8 +168,9 @@ SchemaStep dealIndexes() {
 }
 
 // 7: the deal history (S_成交记录) and the commission shares (S_佣金分成), the history filled from
-// the listings standing in a dealt state. Like every step it may run again after a server restore
-// of an older backup (the tables are there, emptied): the fill starts from empty tables.
+// the listings standing in a dealt state; and the indexes one agent's registrations are counted by. Like
+// every step it may run again after a server restore of an older backup (the tables are there, emptied): the
+// fill starts from empty tables.
 SchemaStep dealLedger() {
     enum Kind { Auto, Int, Text, Money, Date };
     struct Column {
@@ -206,6 +207,11 @@ SchemaStep dealLedger() {
             "佣金金额, 分成数)"),
         QStringLiteral("CREATE INDEX IX_成交记录_记录ID ON S_成交记录 (记录ID, 业务, 状态)"),
         QStringLiteral("CREATE INDEX IX_佣金分成_成交编号 ON S_佣金分成 (成交编号)"),
+        // One agent's registrations of a period, counted from the index alone.
+        QStringLiteral("CREATE INDEX IX_出租表_编辑人 ON H_出租表 (编辑人, 编辑日期)"),
+        QStringLiteral("CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期)"),
+        QStringLiteral("CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期)"),
+        QStringLiteral("CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期)"),
     };
     SchemaStep s;
     s.version = 7;

@@ -1,6 +1,7 @@
-// The results pages over one year with 100,000 deals (the query, the table and the charts filled),
-// and the export of a 100,000-row list to .xlsx and .csv against the sqlcipher command line writing
-// the same rows as CSV, in the same run on the same file.
+// The results pages and the reports over one year with 100,000 deals in the deal history (the
+// query, the table and the charts filled; one deal in ten shared between two agents), and the export of a
+// 100,000-row list to .xlsx and .csv against the sqlcipher command line writing the same rows as CSV, in the
+// same run on the same file.
 #include "AgencyStatistics.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
@@ -8,12 +9,14 @@
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
+#include "DealLedger.h"
 #include "ExportTable.h"
 #include "FreeQuery.h"
 #include "ScratchDatabase.h"
 #include "Session.h"
 #include "TFrm_AllStat.h"
 #include "TFrm_PersonStat.h"
+#include "TFrm_Report.h"
 #include "TFrm_Sale.h"
 #include "TFrm_SaleDetail.h"
 #include "TSetValue.h"
@@ -45,12 +48,20 @@ double median(std::vector<double> v) {
 
 const QStringList Agents = {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"),
                             QStringLiteral("赵六"), QStringLiteral("钱七")};
+const QStringList Codes = {QStringLiteral("zs"), QStringLiteral("ls"), QStringLiteral("ww"),
+                           QStringLiteral("zl"), QStringLiteral("qq")};
 
 // deals rows of 2024, half leases and half sales, spread over the year and the agents; and as
 // many unsold sale listings registered in the last ten days (the list to export).
 void fill(DatabaseConnection& c, int deals, int listings) {
     c.begin();
     FreeQuery q(c);
+    q.setSql(QStringLiteral("insert into S_用户表 (用户代码,用户姓名,类型) values (:a,:b,'操作员')"));
+    for (int i = 0; i < Agents.size(); ++i) {
+        q.setParam(QStringLiteral("a"), Codes[i]);
+        q.setParam(QStringLiteral("b"), Agents[i]);
+        q.execute();
+    }
     for (const auto& [table, state, price] :
          {std::tuple{QStringLiteral("H_出租表"), QStringLiteral("已出租"), QStringLiteral("承租价格")},
           std::tuple{QStringLiteral("H_出售表"), QStringLiteral("已出售"), QStringLiteral("购买价格")}}) {
@@ -84,7 +95,34 @@ void fill(DatabaseConnection& c, int deals, int listings) {
         q.setParam(QStringLiteral("f"), DateText::format(QDate::currentDate().addDays(-(i % 10))));
         q.execute();
     }
+    // The history as the upgrade makes it of these rows; every tenth deal shared 60/40.
+    DealLedger::fill(c);
+    q.setSql(
+        QStringLiteral("insert into S_佣金分成 (成交编号,用户代码,比例) select 编号, 受理人代码, 60 from "
+                       "S_成交记录 where 编号 % 10 = 0"));
+    q.execute();
+    q.setSql(QStringLiteral(
+        "insert into S_佣金分成 (成交编号,用户代码,比例) select 编号, 'ls', 40 from S_成交记录 "
+        "where 编号 % 10 = 0 and 受理人代码 <> 'ls'"));
+    q.execute();
+    q.setSql(QStringLiteral("update S_成交记录 set 分成数 = 2 where 编号 % 10 = 0 and 受理人代码 <> 'ls'"));
+    q.execute();
+    q.setSql(QStringLiteral(
+        "delete from S_佣金分成 where 成交编号 in (select 编号 from S_成交记录 where 编号 % 10 "
+        "= 0 and 受理人代码 = 'ls')"));
+    q.execute();
     c.commit();
+    q.setSql(QStringLiteral("ANALYZE"));
+    q.execute();
+}
+
+double reportOnce(TFrm_Report::Kind kind) {
+    TFrm_Report w(kind);
+    w.setPeriod(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    QElapsedTimer t;
+    t.start();
+    w.TbQueryClick();
+    return ms(t);
 }
 
 template <class Window> double resultsOnce(const QString& agent = QString()) {
@@ -115,7 +153,7 @@ int main(int argc, char** argv) {
     session.CurrentUser.UserFullName = QStringLiteral("张三");
     session.CurrentUser.UserType = QStringLiteral("管理员");
 
-    std::vector<double> all, one, agency, query, queryOne;
+    std::vector<double> all, one, agency, query, queryOne, dealList, stock, commission;
     for (int i = 0; i < runs; ++i) {
         const AgencyStatistics stats(session.ADOConnection1);
         QElapsedTimer t;
@@ -123,11 +161,14 @@ int main(int argc, char** argv) {
         stats.months(QDate(2024, 1, 1), QDate(2024, 12, 31));
         query.push_back(ms(t));
         t.restart();
-        stats.months(QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("李四"));
+        stats.months(QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("ls"));
         queryOne.push_back(ms(t));
         all.push_back(resultsOnce<TFrm_PersonStat>(TFrm_PersonStat::allAgents()));
         one.push_back(resultsOnce<TFrm_PersonStat>(QStringLiteral("李四")));
         agency.push_back(resultsOnce<TFrm_AllStat>());
+        dealList.push_back(reportOnce(TFrm_Report::Kind::Deals));
+        stock.push_back(reportOnce(TFrm_Report::Kind::Stock));
+        commission.push_back(reportOnce(TFrm_Report::Kind::Commission));
     }
     std::printf("deals in 2024                      %d\n", deals);
     std::printf("the monthly query alone (median)   %.1f ms all, %.1f ms one agent\n", median(query),
@@ -135,6 +176,9 @@ int main(int argc, char** argv) {
     std::printf("个人中介统计, all agents (median)  %.1f ms\n", median(all));
     std::printf("个人中介统计, one agent (median)   %.1f ms\n", median(one));
     std::printf("全部业务统计 (median)              %.1f ms\n", median(agency));
+    std::printf("成交明细 (median)                  %.1f ms\n", median(dealList));
+    std::printf("房源库存 (median)                  %.1f ms\n", median(stock));
+    std::printf("佣金汇总 (median)                  %.1f ms\n", median(commission));
 
     // The export: the sale list opened over its rows (as shown), written out.
     TFrm_Sale list;

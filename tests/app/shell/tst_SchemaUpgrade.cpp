@@ -62,7 +62,8 @@ QString firstReleaseScript(const QString& script) {
     lines.removeIf([](const QString& l) {
         return l.contains(QStringLiteral("SchemaVersion")) || l.contains(QStringLiteral("'PDJG'")) ||
                l.contains(QStringLiteral("'PDMJ'")) || l.contains(QStringLiteral("_配对 ON")) ||
-               l.contains(QStringLiteral("键 ON")) || l.contains(QStringLiteral("_受理日期 ON"));
+               l.contains(QStringLiteral("键 ON")) || l.contains(QStringLiteral("_受理日期 ON")) ||
+               l.contains(QStringLiteral("_编辑人 ON"));
     });
     old = lines.join(u'\n');
     Q_ASSERT(old != script);
