@@ -200,21 +200,20 @@ AgencyStatistics::Month AgencyStatistics::total(const QList<Month>& months) {
 QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& day) const {
     // 编辑日期 is the day a listing was registered or last offered again; a listing in a deal now
     // was still offered on the day when its deal came later.
-    // Four plain parts, so that each reads through an index of its own.
-    auto standing = [&](const char* kind, const QString& table, const QString& where) {
+    // One pass over each table: splitting the condition into parts that each use an index reads
+    // the offered rows twice over and is slower.
+    auto standing = [&](const char* kind, const QString& table, const char* offered, const char* dealt) {
         return QStringLiteral(
                    "SELECT COALESCE(NULLIF(区域, ''), '%1') AS d, COALESCE(NULLIF(房型, ''), '%1') AS l, "
-                   "'%2' AS k FROM %3 WHERE 编辑日期 <= :Day AND %4")
-            .arg(unfilled(), QLatin1String(kind), table, where);
+                   "'%2' AS k FROM %3 WHERE 编辑日期 <= :Day AND (状态位 = :%4 OR (状态位 = :%5 AND 受理日期 "
+                   "> "
+                   ":Day))")
+            .arg(unfilled(), QLatin1String(kind), table, QLatin1String(offered), QLatin1String(dealt));
     };
-    const QString sql =
-        QStringLiteral("SELECT d, l, k, COUNT(*) AS n FROM (") +
-        QStringList{standing("L", LeaseTable, QStringLiteral("状态位 = :LeaseOffered")),
-                    standing("L", LeaseTable, QStringLiteral("受理日期 > :Day AND 状态位 = :Leased")),
-                    standing("S", SaleTable, QStringLiteral("状态位 = :SaleOffered")),
-                    standing("S", SaleTable, QStringLiteral("受理日期 > :Day AND 状态位 = :Sold"))}
-            .join(QStringLiteral(" UNION ALL ")) +
-        QStringLiteral(") x GROUP BY d, l, k");
+    const QString sql = QStringLiteral("SELECT d, l, k, COUNT(*) AS n FROM (") +
+                        standing("L", LeaseTable, "LeaseOffered", "Leased") + QStringLiteral(" UNION ALL ") +
+                        standing("S", SaleTable, "SaleOffered", "Sold") +
+                        QStringLiteral(") x GROUP BY d, l, k");
     FreeQuery q(m_connection);
     q.setSql(sql);
     q.setParam(QStringLiteral("Day"), m_connection.dialect().dateValue(day));
