@@ -36,13 +36,33 @@ tables = [
  # The change log: one row per record a batch wrote, in the batch's transaction. 操作时间 is the
  # workstation's local time as "yyyy-MM-dd hh:mm:ss", so it sorts and compares alike on every engine.
  ('S_操作日志', audit, []),
- # The index of the one search: every ending of a record's searched texts -> family and record.
- ('S_检索表', [('检索词',W(8)),('类别',I),('记录ID',I)], ['类别','检索词','记录ID']),
 ]
 # Tables whose key columns are only required, without a primary key.
 no_primary_key = {'S_字典'}
-# The search index is its key alone: on the file it is kept as the key's tree only.
-without_rowid = {'S_检索表'}
+without_rowid = set()
+# The index of the one search, kept by the program (SearchIndex writes the same statements): on the
+# file an FTS4 table of grams per family, on the servers one row a
+# record. S_检索进度 lists the families still to index; a new database has none.
+search_stems = ['出租表', '出售表', '求租表', '求购表']
+def search_sqlite():
+    out = []
+    for stem in search_stems:
+        out.append(f'CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_{stem} USING fts4(文本, order=DESC, matchinfo=fts3);')
+    out.append('CREATE TABLE IF NOT EXISTS S_检索进度 (类别 INTEGER PRIMARY KEY, 已建至 INTEGER NOT NULL);')
+    return out
+def search_server(pg):
+    if pg:
+        return ['CREATE TABLE S_检索表 (\n    类别 integer NOT NULL,\n    记录ID integer NOT NULL,\n'
+                '    收件号 varchar(20) COLLATE "C",\n    文本 text NOT NULL,\n    检索词 text[] NOT NULL,\n'
+                '    PRIMARY KEY (类别, 记录ID)\n);',
+                'CREATE INDEX IX_检索表_检索词 ON S_检索表 USING gin (检索词);',
+                'CREATE INDEX IX_检索表_收件号 ON S_检索表 (类别, 收件号);',
+                'CREATE TABLE IF NOT EXISTS S_检索进度 (类别 integer PRIMARY KEY, 已建至 integer NOT NULL);']
+    return ['CREATE TABLE S_检索表 (\n    类别 int NOT NULL,\n    记录ID int NOT NULL,\n'
+            '    收件号 nvarchar(20) COLLATE Latin1_General_100_BIN2,\n    文本 nvarchar(max) NOT NULL,\n'
+            '    PRIMARY KEY (类别, 记录ID)\n);',
+            'CREATE INDEX IX_检索表_收件号 ON S_检索表 (类别, 收件号);',
+            "IF OBJECT_ID(N'S_检索进度', N'U') IS NULL CREATE TABLE S_检索进度 (类别 int PRIMARY KEY, 已建至 int NOT NULL);"]
 assert len(lease)==36 and len(sale)==35 and len(demand('x'))==20
 indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出租表_跟踪报警日期','H_出租表','跟踪报警日期'),
  ('IX_出售表_编辑日期','H_出售表','编辑日期'),('IX_求租表_编辑日期','H_求租表','编辑日期'),
@@ -87,7 +107,7 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 5
+schema_version = 8
 params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')
@@ -122,6 +142,7 @@ def sqlite():
     for ix, t, c in indexes:
         out.append(f'CREATE INDEX {ix} ON {t} ({c});')
     out += key_indexes(False)
+    out += search_sqlite()
     out.append('')
     return out
 
@@ -160,6 +181,7 @@ def server(pg):
         out.append(f'CREATE INDEX {ix} ON {t} ({c});')
     if pg:
         out += key_indexes(True)
+    out += search_server(pg)
     out.append('')
     return out
 

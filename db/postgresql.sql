@@ -173,13 +173,6 @@ CREATE TABLE S_操作日志 (
     变更内容 varchar(4000)
 );
 
-CREATE TABLE S_检索表 (
-    检索词 varchar(8) COLLATE "C" NOT NULL,
-    类别 integer NOT NULL,
-    记录ID integer NOT NULL,
-    PRIMARY KEY (类别, 检索词, 记录ID)
-);
-
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -203,6 +196,17 @@ CREATE INDEX IX_求租表_电话一键 ON H_求租表 ((REPLACE(REPLACE(REPLACE(
 CREATE INDEX IX_求租表_电话二键 ON H_求租表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
 CREATE INDEX IX_求购表_电话一键 ON H_求购表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
 CREATE INDEX IX_求购表_电话二键 ON H_求购表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
+CREATE TABLE S_检索表 (
+    类别 integer NOT NULL,
+    记录ID integer NOT NULL,
+    收件号 varchar(20) COLLATE "C",
+    文本 text NOT NULL,
+    检索词 text[] NOT NULL,
+    PRIMARY KEY (类别, 记录ID)
+);
+CREATE INDEX IX_检索表_检索词 ON S_检索表 USING gin (检索词);
+CREATE INDEX IX_检索表_收件号 ON S_检索表 (类别, 收件号);
+CREATE TABLE IF NOT EXISTS S_检索进度 (类别 integer PRIMARY KEY, 已建至 integer NOT NULL);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
 INSERT INTO S_收件单号 (Billtype, BillNo) VALUES ('A', 1);
@@ -220,7 +224,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '5');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '8');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

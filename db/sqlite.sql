@@ -174,13 +174,6 @@ CREATE TABLE S_操作日志 (
     变更内容 VARCHAR(4000) CHECK (typeof(变更内容) IN ('text', 'null') AND length(变更内容) <= 4000)
 );
 
-CREATE TABLE S_检索表 (
-    检索词 VARCHAR(8) NOT NULL CHECK (typeof(检索词) IN ('text', 'null') AND length(检索词) <= 8),
-    类别 INTEGER NOT NULL CHECK (typeof(类别) IN ('integer', 'null')),
-    记录ID INTEGER NOT NULL CHECK (typeof(记录ID) IN ('integer', 'null')),
-    PRIMARY KEY (类别, 检索词, 记录ID)
-) WITHOUT ROWID;
-
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -204,6 +197,11 @@ CREATE INDEX IX_求租表_电话一键 ON H_求租表 (REPLACE(REPLACE(REPLACE(R
 CREATE INDEX IX_求租表_电话二键 ON H_求租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
 CREATE INDEX IX_求购表_电话一键 ON H_求购表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
 CREATE INDEX IX_求购表_电话二键 ON H_求购表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_出租表 USING fts4(文本, order=DESC, matchinfo=fts3);
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_出售表 USING fts4(文本, order=DESC, matchinfo=fts3);
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_求租表 USING fts4(文本, order=DESC, matchinfo=fts3);
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_求购表 USING fts4(文本, order=DESC, matchinfo=fts3);
+CREATE TABLE IF NOT EXISTS S_检索进度 (类别 INTEGER PRIMARY KEY, 已建至 INTEGER NOT NULL);
 
 BEGIN;
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
@@ -222,7 +220,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '5');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '8');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

@@ -47,9 +47,8 @@ SchemaStep widenPasswords() {
     return s;
 }
 
-// 2: S_检索表, the index of the one search over the record families, filled from the records the
-// database already holds. Like every step it may run again after a server restore of an older
-// backup (the table is there, emptied); the fill starts from an empty table.
+// 2: S_检索表, the first index of the one search (step 8 puts another in its place). It was filled
+// here, inside the upgrade's transaction; nothing fills it now, step 8 drops it.
 SchemaStep searchIndex() {
     SchemaStep s;
     s.version = 2;
@@ -74,7 +73,6 @@ SchemaStep searchIndex() {
                                   "    记录ID int NOT NULL,\n"
                                   "    PRIMARY KEY (类别, 检索词, 记录ID)\n"
                                   ")")};
-    s.program = [](DatabaseConnection& c) { SearchIndex::fill(c); };
     return s;
 }
 
@@ -165,11 +163,31 @@ SchemaStep dealIndexes() {
     s.sqlServer = indexesOnce(SqlEngine::SqlServer, statements);
     return s;
 }
+// 8: the search index of grams (FTS4 on the file, one row a record with a GIN index on
+// PostgreSQL) in place of S_检索表's word endings, with the build state S_检索进度: every family
+// still to index. The step only makes the structures; the program indexes the records after
+// opening, in short transactions, so the upgrade never holds other workstations up for long.
+SchemaStep gramSearchIndex() {
+    SchemaStep s;
+    s.version = 8;
+    // The old table's pages are only handed back, not overwritten one by one as secure delete
+    // would: that alone wrote the whole table once more.
+    s.sqlCipher = QStringList{QStringLiteral("PRAGMA secure_delete = 0"),
+                              QStringLiteral("DROP TABLE IF EXISTS S_检索表"),
+                              QStringLiteral("PRAGMA secure_delete = 1")} +
+                  SearchIndex::createStatements(SqlEngine::SqlCipher);
+    s.postgreSql = QStringList{QStringLiteral("DROP TABLE IF EXISTS S_检索表")} +
+                   SearchIndex::createStatements(SqlEngine::PostgreSql);
+    s.sqlServer =
+        QStringList{QStringLiteral("IF OBJECT_ID(N'S_检索表', N'U') IS NOT NULL DROP TABLE S_检索表")} +
+        SearchIndex::createStatements(SqlEngine::SqlServer);
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
-    static const std::vector<SchemaStep> list{widenPasswords(), searchIndex(), addChangeLog(),
-                                              matchingAndDuplicates(), dealIndexes()};
+    static const std::vector<SchemaStep> list{widenPasswords(),        searchIndex(), addChangeLog(),
+                                              matchingAndDuplicates(), dealIndexes(), gramSearchIndex()};
     return list;
 }
 
