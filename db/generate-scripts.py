@@ -68,7 +68,6 @@ indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出�
  ('IX_出售表_编辑日期','H_出售表','编辑日期'),('IX_求租表_编辑日期','H_求租表','编辑日期'),
  ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName'),
  ('IX_操作日志_操作时间','S_操作日志','操作时间'),
- ('IX_出租表_配对','H_出租表','状态位, 区域, 房型'),('IX_出售表_配对','H_出售表','状态位, 区域, 房型'),
  # The results pages read deals by 受理日期 from these alone, never from the wide rows.
  ('IX_出租表_受理日期','H_出租表','受理日期, 状态位, 受理人, 佣金金额'),
  ('IX_出售表_受理日期','H_出售表','受理日期, 状态位, 受理人, 佣金金额')]
@@ -82,12 +81,23 @@ def key_sql(column, noise):
     for n in noise:
         sql = f"REPLACE({sql}, {q(n)}, '')"
     return sql
+# 配对 compares 状态位 and 区域 trimmed (RecordMatcher writes the same indexes); SQL Server indexes
+# no expressions and keeps plain ones.
+def match_indexes(engine):
+    if engine == 'sqlserver':
+        return [f'CREATE INDEX IX_{s}_配对 ON H_{s} (状态位, 区域, 房型);' for s in ['出租表', '出售表']]
+    e = (lambda x: f'({x})') if engine == 'pg' else (lambda x: x)
+    out = []
+    for s in ['出租表', '出售表']:
+        out.append(f'CREATE INDEX IX_{s}_配对 ON H_{s} ({e("TRIM(状态位)")}, {e("TRIM(区域)")}, {e("房型")});')
+        out.append(f'CREATE INDEX IX_{s}_配对房型 ON H_{s} ({e("TRIM(状态位)")}, {e("房型")});')
+    for s in ['求租表', '求购表']:
+        a, k = e("COALESCE(TRIM(区域), '')"), e("COALESCE(房型, '')")
+        out.append(f'CREATE INDEX IX_{s}_配对 ON H_{s} ({a}, {k});')
+    return out
 def key_indexes(pg):
     # A demand names 区域 and 房型 or leaves them empty (the program's 配对 of a listing).
     out = []
-    for short in ['求租表', '求购表']:
-        cols = "(COALESCE(区域, '')), (COALESCE(房型, ''))" if pg else "COALESCE(区域, ''), COALESCE(房型, '')"
-        out.append(f'CREATE INDEX IX_{short}_配对 ON H_{short} ({cols});')
     for short, table, address in [('出租表','H_出租表',True),('出售表','H_出售表',True),('求租表','H_求租表',False),('求购表','H_求购表',False)]:
         keys = [('电话一键', key_sql('联系电话一', phone_noise)), ('电话二键', key_sql('联系电话二', phone_noise))]
         if address:
@@ -141,6 +151,7 @@ def sqlite():
         out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + f'\n){tail};\n')
     for ix, t, c in indexes:
         out.append(f'CREATE INDEX {ix} ON {t} ({c});')
+    out += match_indexes('sqlite')
     out += key_indexes(False)
     out += search_sqlite()
     out.append('')
@@ -179,6 +190,7 @@ def server(pg):
         out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + '\n);\n')
     for ix, t, c in indexes:
         out.append(f'CREATE INDEX {ix} ON {t} ({c});')
+    out += match_indexes('pg' if pg else 'sqlserver')
     if pg:
         out += key_indexes(True)
     out += search_server(pg)

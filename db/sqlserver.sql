@@ -182,10 +182,10 @@ CREATE INDEX IX_求租表_编辑日期 ON H_求租表 (编辑日期);
 CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
 CREATE INDEX IX_操作日志_操作时间 ON S_操作日志 (操作时间);
-CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
-CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额);
+CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
+CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE TABLE S_检索表 (
     类别 int NOT NULL,
     记录ID int NOT NULL,

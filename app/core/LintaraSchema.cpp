@@ -1,6 +1,7 @@
 #include "LintaraSchema.h"
 
 #include "CompareKeys.h"
+#include "RecordMatcher.h"
 #include "SearchIndex.h"
 #include "SqlDialect.h"
 
@@ -167,6 +168,8 @@ SchemaStep dealIndexes() {
 // PostgreSQL) in place of S_检索表's word endings, with the build state S_检索进度: every family
 // still to index. The step only makes the structures; the program indexes the records after
 // opening, in short transactions, so the upgrade never holds other workstations up for long.
+// With it the 配对 indexes of the listings and demands are made over the trimmed 状态位 and 区域
+// the matching compares, and a second one serves a demand without 区域.
 SchemaStep gramSearchIndex() {
     SchemaStep s;
     s.version = 8;
@@ -175,9 +178,11 @@ SchemaStep gramSearchIndex() {
     s.sqlCipher = QStringList{QStringLiteral("PRAGMA secure_delete = 0"),
                               QStringLiteral("DROP TABLE IF EXISTS S_检索表"),
                               QStringLiteral("PRAGMA secure_delete = 1")} +
-                  SearchIndex::createStatements(SqlEngine::SqlCipher);
+                  SearchIndex::createStatements(SqlEngine::SqlCipher) +
+                  RecordMatcher::indexStatements(SqlEngine::SqlCipher);
     s.postgreSql = QStringList{QStringLiteral("DROP TABLE IF EXISTS S_检索表")} +
-                   SearchIndex::createStatements(SqlEngine::PostgreSql);
+                   SearchIndex::createStatements(SqlEngine::PostgreSql) +
+                   RecordMatcher::indexStatements(SqlEngine::PostgreSql);
     s.sqlServer =
         QStringList{QStringLiteral("IF OBJECT_ID(N'S_检索表', N'U') IS NOT NULL DROP TABLE S_检索表")} +
         SearchIndex::createStatements(SqlEngine::SqlServer);
