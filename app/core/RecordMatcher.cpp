@@ -201,8 +201,11 @@ QStringList RecordMatcher::indexStatements(SqlEngine engine) {
     for (const RecordFamily* f : FamilyRegistry::all()) {
         if (!f->matches || f->indexStem.isEmpty())
             continue;
+        // Made again where the step runs once more (a server restore of an older backup).
         const QString name = QStringLiteral("IX_%1_配对").arg(f->indexStem);
         out << QStringLiteral("DROP INDEX IF EXISTS %1").arg(name);
+        if (!f->demand)
+            out << QStringLiteral("DROP INDEX IF EXISTS %1房型").arg(name);
         if (f->demand) {
             out << dialect.expressionIndex(
                 name, f->table,

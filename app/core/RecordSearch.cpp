@@ -1,10 +1,14 @@
 #include "RecordSearch.h"
 
 #include "DatabaseConnection.h"
+#include "DbError.h"
 #include "FreeQuery.h"
 #include "RecordFamily.h"
 #include "SearchIndex.h"
 #include "SqlDialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -39,37 +43,41 @@ RecordSearch::Result RecordSearch::find(DatabaseConnection& connection, const QS
 
 QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, int family, const QList<qint64>& ids) {
     const RecordFamily& f = *SearchIndex::family(family);
-    QStringList marks;
-    for (int i = 0; i < ids.size(); ++i)
-        marks << QStringLiteral(":k%1").arg(i);
-    QStringList columns{QStringLiteral("ID"), Bill, QStringLiteral("编辑人"), QStringLiteral("编辑日期")};
+    // Read straight, the columns by position: a search lists up to four hundred records.
+    QStringList columns{QStringLiteral("ID"), Bill, QStringLiteral("编辑人"), QStringLiteral("编辑日期"),
+                        f.stateColumn.isEmpty() ? QStringLiteral("NULL") : f.stateColumn};
     columns << f.searchColumns;
-    if (!f.stateColumn.isEmpty())
-        columns << f.stateColumn;
-    FreeQuery q(connection);
-    q.setSql(QStringLiteral("Select %1 from %2 where ID in (%3)")
-                 .arg(columns.join(QStringLiteral(", ")), f.table, marks.join(QStringLiteral(", "))));
+    const QString sql = QStringLiteral("Select %1 from %2 where ID in (%3)")
+                            .arg(columns.join(QStringLiteral(", ")), f.table,
+                                 QStringList(ids.size(), QStringLiteral("?")).join(u','));
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError::fromSqlError(q.lastError(), sql);
     for (int i = 0; i < ids.size(); ++i)
-        q.setParam(QStringLiteral("k%1").arg(i), ids[i]);
-    q.open();
+        q.bindValue(i, ids[i]);
+    if (!q.exec())
+        throw DbError::fromSqlError(q.lastError(), sql);
+    constexpr int Texts = 5; // the columns before the searched texts
     const auto text = [&q, &f](int column) {
-        return column < f.searchColumns.size() ? q.text(f.searchColumns[column]) : QString();
+        return column < f.searchColumns.size() ? q.value(Texts + column).toString() : QString();
     };
     QList<SearchHit> out;
-    for (q.first(); !q.eof(); q.next()) {
+    out.reserve(ids.size());
+    while (q.next()) {
         SearchHit h;
         h.family = family;
-        h.id = q.value(QStringLiteral("ID")).toLongLong();
-        h.bill = q.text(Bill);
-        h.state = f.stateColumn.isEmpty() ? QString() : q.text(f.stateColumn);
+        h.id = q.value(0).toLongLong();
+        h.bill = q.value(1).toString();
+        h.registeredBy = q.value(2).toString();
+        h.date = q.value(3).toDate();
+        h.state = q.value(4).toString();
         h.address = text(0);
         h.person = text(1);
         h.phone = text(2);
         h.phone2 = text(3);
         h.party = text(4);
         h.partyPhone = text(5);
-        h.registeredBy = q.text(QStringLiteral("编辑人"));
-        h.date = q.value(QStringLiteral("编辑日期")).toDate();
         out << h;
     }
     return out;

@@ -14,7 +14,10 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -129,6 +132,23 @@ public:
         }
     }
 
+    // Entries of the build, many to a statement where the engine takes it (PostgreSQL).
+    void writeAll(const QList<std::pair<qint64, QString>>& entries) {
+        if (m_c.engine() != SqlEngine::PostgreSql) {
+            for (const auto& [id, document] : entries)
+                write(id, document);
+            return;
+        }
+        constexpr int Rows = 200; // five values a row, far below the server's limit
+        for (int from = 0; from < entries.size(); from += Rows) {
+            const int n = std::min<int>(Rows, int(entries.size()) - from);
+            QSqlQuery& q = many(n);
+            for (int r = 0; r < n; ++r)
+                bindServerRow(q, 5 * r, entries[from + r].first, entries[from + r].second);
+            exec(q);
+        }
+    }
+
     // An empty document removes the entry.
     void write(qint64 id, const QString& document) {
         if (m_c.engine() == SqlEngine::SqlCipher) {
@@ -159,30 +179,48 @@ public:
             if (document.isEmpty())
                 return;
         }
-        const QStringList lines = document.split(LineBreak);
-        m_store.bindValue(0, m_f.searchCode);
-        m_store.bindValue(1, id);
-        m_store.bindValue(2, lines[0]);
-        m_store.bindValue(3, lines.mid(1).join(LineBreak));
-        if (server) {
-            if (m_keepNewer) {
-                m_store.bindValue(4, m_f.searchCode);
-                m_store.bindValue(5, id);
-            }
-        } else {
-            QSet<QString> distinct;
-            for (int i = 1; i < lines.size(); ++i)
-                for (const QString& g : SearchIndex::grams(lines[i]))
-                    distinct.insert(g);
-            QStringList quoted;
-            for (const QString& g : distinct)
-                quoted << u'"' + g + u'"';
-            m_store.bindValue(4, u'{' + quoted.join(u',') + u'}');
+        bindServerRow(m_store, 0, id, document);
+        if (server && m_keepNewer) {
+            m_store.bindValue(4, m_f.searchCode);
+            m_store.bindValue(5, id);
         }
         exec(m_store);
     }
 
 private:
+    // 类别, 记录ID, 收件号, 文本 and (PostgreSQL) the distinct grams, from position at on.
+    void bindServerRow(QSqlQuery& q, int at, qint64 id, const QString& document) const {
+        const QStringList lines = document.split(LineBreak);
+        q.bindValue(at, m_f.searchCode);
+        q.bindValue(at + 1, id);
+        q.bindValue(at + 2, lines[0]);
+        q.bindValue(at + 3, lines.mid(1).join(LineBreak));
+        if (m_c.engine() != SqlEngine::PostgreSql)
+            return;
+        QSet<QString> distinct;
+        for (int i = 1; i < lines.size(); ++i)
+            for (const QString& g : SearchIndex::grams(lines[i]))
+                distinct.insert(g);
+        QStringList quoted;
+        for (const QString& g : distinct)
+            quoted << u'"' + g + u'"';
+        q.bindValue(at + 4, u'{' + quoted.join(u',') + u'}');
+    }
+
+    QSqlQuery& many(int rows) {
+        if (!m_many || m_manyRows != rows) {
+            m_many.emplace(prepared(
+                m_c, QStringLiteral("INSERT INTO S_检索表 (类别, 记录ID, 收件号, 文本, 检索词) VALUES %1 "
+                                    "ON CONFLICT (类别, 记录ID) DO NOTHING")
+                         .arg(QStringList(rows, QStringLiteral("(?, ?, ?, ?, CAST(? AS text[]))"))
+                                  .join(QStringLiteral(", ")))));
+            m_manyRows = rows;
+        }
+        return *m_many;
+    }
+
+    std::optional<QSqlQuery> m_many;
+    int m_manyRows = 0;
     DatabaseConnection& m_c;
     const RecordFamily& m_f;
     bool m_keepNewer = false;
@@ -287,38 +325,41 @@ QList<qint64> SearchIndex::find(DatabaseConnection& connection, const RecordFami
         q.finish();
         return ids;
     }
-    // The servers check the document in the statement, before the list is cut.
-    QVariantMap params{{QStringLiteral("Family"), family.searchCode},
-                       {QStringLiteral("Text"), u'%' + key + u'%'}};
-    QString found = QStringLiteral("文本 LIKE :Text");
+    // The servers check the document in the statement, before the list is cut. A bill number's
+    // start is looked up on its own, so each statement has one index to go by.
+    const auto newest = [&](const QString& condition, const QVariantMap& params) {
+        FreeQuery q(connection);
+        q.setSql(connection.dialect().firstRows(
+            QStringLiteral("SELECT 记录ID FROM S_检索表 WHERE 类别 = :Family AND %1 ORDER BY 记录ID DESC")
+                .arg(condition),
+            limit + 1));
+        q.setParam(QStringLiteral("Family"), family.searchCode);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        QList<qint64> out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.value(0).toLongLong();
+        return out;
+    };
+    QVariantMap params{{QStringLiteral("Text"), u'%' + key + u'%'}};
+    QString condition = QStringLiteral("文本 LIKE :Text");
     const QStringList whole = wholeGrams(key);
     if (connection.engine() == SqlEngine::PostgreSql && !whole.isEmpty()) {
-        found = QStringLiteral("(检索词 @> CAST(:Grams AS text[]) AND %1)").arg(found);
+        condition = QStringLiteral("检索词 @> CAST(:Grams AS text[]) AND ") + condition;
         QStringList quoted;
         for (const QString& g : whole)
             quoted << u'"' + g + u'"';
         params.insert(QStringLiteral("Grams"), u'{' + quoted.join(u',') + u'}');
     }
+    QList<qint64> all = newest(condition, params);
     if (mayBeBill(key)) {
-        found = QStringLiteral("(%1 OR 收件号 LIKE :Bill)").arg(found);
-        params.insert(QStringLiteral("Bill"), key + u'%');
+        all << newest(QStringLiteral("收件号 LIKE :Bill"), {{QStringLiteral("Bill"), key + u'%'}});
+        std::sort(all.begin(), all.end(), std::greater<>());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
     }
-    FreeQuery q(connection);
-    q.setSql(connection.dialect().firstRows(
-        QStringLiteral("SELECT 记录ID FROM S_检索表 WHERE 类别 = :Family AND %1 ORDER BY 记录ID DESC")
-            .arg(found),
-        limit + 1));
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        if (ids.size() == limit) {
-            cut = true;
-            break;
-        }
-        ids << q.value(0).toLongLong();
-    }
-    return ids;
+    cut = all.size() > limit;
+    return all.mid(0, limit);
 }
 
 void SearchIndex::watch(DatabaseConnection& connection, const BatchChange& change) {
@@ -449,12 +490,13 @@ bool SearchIndex::buildChunk(DatabaseConnection& connection, int records, qint64
             selectSql(*f) + QStringLiteral(" WHERE ID > :From ORDER BY ID"), records));
         q.setParam(QStringLiteral("From"), from);
         q.open();
-        EntryWriter writer(connection, *f, true);
+        QList<std::pair<qint64, QString>> entries;
         for (q.first(); !q.eof(); q.next()) {
             last = q.value(QStringLiteral("ID")).toLongLong();
-            writer.write(last, recordDocument(q, *f));
-            ++done;
+            entries.append({last, recordDocument(q, *f)});
         }
+        done = entries.size();
+        EntryWriter(connection, *f, true).writeAll(entries);
     }
     FreeQuery mark(connection);
     if (done < records) {
@@ -533,6 +575,14 @@ void compactFile(DatabaseConnection& connection) {
         // Another workstation reads the file: the free pages serve later writes instead.
     }
 }
+// The planner learns how common each gram is, so a rare one goes by the GIN index and a common one
+// by the newest keys.
+void analyze(DatabaseConnection& connection) {
+    FreeQuery q(connection);
+    q.setSql(connection.engine() == SqlEngine::PostgreSql ? QStringLiteral("ANALYZE S_检索表")
+                                                          : QStringLiteral("UPDATE STATISTICS S_检索表"));
+    q.execute();
+}
 } // namespace
 
 bool SearchIndex::build(DatabaseConnection& connection,
@@ -553,6 +603,8 @@ bool SearchIndex::build(DatabaseConnection& connection,
     }
     if (connection.engine() == SqlEngine::SqlCipher)
         compactFile(connection);
+    else
+        analyze(connection);
     return true;
 }
 
@@ -579,6 +631,8 @@ void SearchIndex::rebuild(DatabaseConnection& connection,
             progress(done, total);
     }
     t.commit();
+    if (connection.engine() != SqlEngine::SqlCipher && !connection.inTransaction())
+        analyze(connection);
 }
 
 void SearchIndex::markUnbuilt(DatabaseConnection& connection) {
