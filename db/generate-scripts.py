@@ -36,10 +36,13 @@ tables = [
  # The change log: one row per record a batch wrote, in the batch's transaction. 操作时间 is the
  # workstation's local time as "yyyy-MM-dd hh:mm:ss", so it sorts and compares alike on every engine.
  ('S_操作日志', audit, []),
+ # The first index of the one search (word endings); empty since the gram index replaced it, kept
+ # for older programs that still write it.
+ ('S_检索表', [('检索词',W(8)),('类别',I),('记录ID',I)], ['类别','检索词','记录ID']),
 ]
 # Tables whose key columns are only required, without a primary key.
 no_primary_key = {'S_字典'}
-without_rowid = set()
+without_rowid = {'S_检索表'}
 # The index of the one search, kept by the program (SearchIndex writes the same statements): on the
 # file an FTS4 table of grams per family, on the servers one row a
 # record. S_检索进度 lists the families still to index; a new database has none.
@@ -52,16 +55,16 @@ def search_sqlite():
     return out
 def search_server(pg):
     if pg:
-        return ['CREATE TABLE S_检索表 (\n    类别 integer NOT NULL,\n    记录ID integer NOT NULL,\n'
+        return ['CREATE TABLE S_检索文 (\n    类别 integer NOT NULL,\n    记录ID integer NOT NULL,\n'
                 '    收件号 varchar(20) COLLATE "C",\n    文本 text NOT NULL,\n    检索词 text[] NOT NULL,\n'
                 '    PRIMARY KEY (类别, 记录ID)\n);',
-                'CREATE INDEX IX_检索表_检索词 ON S_检索表 USING gin (检索词);',
-                'CREATE INDEX IX_检索表_收件号 ON S_检索表 (类别, 收件号);',
+                'CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词);',
+                'CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号);',
                 'CREATE TABLE IF NOT EXISTS S_检索进度 (类别 integer PRIMARY KEY, 已建至 integer NOT NULL);']
-    return ['CREATE TABLE S_检索表 (\n    类别 int NOT NULL,\n    记录ID int NOT NULL,\n'
+    return ['CREATE TABLE S_检索文 (\n    类别 int NOT NULL,\n    记录ID int NOT NULL,\n'
             '    收件号 nvarchar(20) COLLATE Latin1_General_100_BIN2,\n    文本 nvarchar(max) NOT NULL,\n'
             '    PRIMARY KEY (类别, 记录ID)\n);',
-            'CREATE INDEX IX_检索表_收件号 ON S_检索表 (类别, 收件号);',
+            'CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号);',
             "IF OBJECT_ID(N'S_检索进度', N'U') IS NULL CREATE TABLE S_检索进度 (类别 int PRIMARY KEY, 已建至 int NOT NULL);"]
 assert len(lease)==36 and len(sale)==35 and len(demand('x'))==20
 indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出租表_跟踪报警日期','H_出租表','跟踪报警日期'),

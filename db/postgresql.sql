@@ -173,6 +173,13 @@ CREATE TABLE S_操作日志 (
     变更内容 varchar(4000)
 );
 
+CREATE TABLE S_检索表 (
+    检索词 varchar(8) COLLATE "C" NOT NULL,
+    类别 integer NOT NULL,
+    记录ID integer NOT NULL,
+    PRIMARY KEY (类别, 检索词, 记录ID)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -198,7 +205,7 @@ CREATE INDEX IX_求租表_电话一键 ON H_求租表 ((REPLACE(REPLACE(REPLACE(
 CREATE INDEX IX_求租表_电话二键 ON H_求租表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
 CREATE INDEX IX_求购表_电话一键 ON H_求购表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
 CREATE INDEX IX_求购表_电话二键 ON H_求购表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
-CREATE TABLE S_检索表 (
+CREATE TABLE S_检索文 (
     类别 integer NOT NULL,
     记录ID integer NOT NULL,
     收件号 varchar(20) COLLATE "C",
@@ -206,8 +213,8 @@ CREATE TABLE S_检索表 (
     检索词 text[] NOT NULL,
     PRIMARY KEY (类别, 记录ID)
 );
-CREATE INDEX IX_检索表_检索词 ON S_检索表 USING gin (检索词);
-CREATE INDEX IX_检索表_收件号 ON S_检索表 (类别, 收件号);
+CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词);
+CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号);
 CREATE TABLE IF NOT EXISTS S_检索进度 (类别 integer PRIMARY KEY, 已建至 integer NOT NULL);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.

@@ -174,6 +174,13 @@ CREATE TABLE S_操作日志 (
     变更内容 VARCHAR(4000) CHECK (typeof(变更内容) IN ('text', 'null') AND length(变更内容) <= 4000)
 );
 
+CREATE TABLE S_检索表 (
+    检索词 VARCHAR(8) NOT NULL CHECK (typeof(检索词) IN ('text', 'null') AND length(检索词) <= 8),
+    类别 INTEGER NOT NULL CHECK (typeof(类别) IN ('integer', 'null')),
+    记录ID INTEGER NOT NULL CHECK (typeof(记录ID) IN ('integer', 'null')),
+    PRIMARY KEY (类别, 检索词, 记录ID)
+) WITHOUT ROWID;
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);

@@ -175,6 +175,13 @@ CREATE TABLE S_操作日志 (
     变更内容 nvarchar(4000)
 );
 
+CREATE TABLE S_检索表 (
+    检索词 nvarchar(8) COLLATE Latin1_General_100_BIN2 NOT NULL,
+    类别 int NOT NULL,
+    记录ID int NOT NULL,
+    PRIMARY KEY (类别, 检索词, 记录ID)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -186,14 +193,14 @@ CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 
 CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
-CREATE TABLE S_检索表 (
+CREATE TABLE S_检索文 (
     类别 int NOT NULL,
     记录ID int NOT NULL,
     收件号 nvarchar(20) COLLATE Latin1_General_100_BIN2,
     文本 nvarchar(max) NOT NULL,
     PRIMARY KEY (类别, 记录ID)
 );
-CREATE INDEX IX_检索表_收件号 ON S_检索表 (类别, 收件号);
+CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号);
 IF OBJECT_ID(N'S_检索进度', N'U') IS NULL CREATE TABLE S_检索进度 (类别 int PRIMARY KEY, 已建至 int NOT NULL);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.

@@ -49,7 +49,7 @@ SchemaStep widenPasswords() {
 }
 
 // 2: S_检索表, the first index of the one search (step 8 puts another in its place). It was filled
-// here, inside the upgrade's transaction; nothing fills it now, step 8 drops it.
+// here, inside the upgrade's transaction; nothing fills it now, step 8 empties it.
 SchemaStep searchIndex() {
     SchemaStep s;
     s.version = 2;
@@ -173,19 +173,23 @@ SchemaStep dealIndexes() {
 SchemaStep gramSearchIndex() {
     SchemaStep s;
     s.version = 8;
-    // The old table's pages are only handed back, not overwritten one by one as secure delete
+    // S_检索表 stays, empty, for an older program on another workstation, whose saves still write
+    // it. On the file its pages are handed back, not overwritten one by one as secure delete
     // would: that alone wrote the whole table once more.
+    const SchemaStep old = searchIndex();
     s.sqlCipher = QStringList{QStringLiteral("PRAGMA secure_delete = 0"),
                               QStringLiteral("DROP TABLE IF EXISTS S_检索表"),
                               QStringLiteral("PRAGMA secure_delete = 1")} +
-                  SearchIndex::createStatements(SqlEngine::SqlCipher) +
+                  old.sqlCipher + SearchIndex::createStatements(SqlEngine::SqlCipher) +
                   RecordMatcher::indexStatements(SqlEngine::SqlCipher);
-    s.postgreSql = QStringList{QStringLiteral("DROP TABLE IF EXISTS S_检索表")} +
-                   SearchIndex::createStatements(SqlEngine::PostgreSql) +
+    s.postgreSql = QStringList{QStringLiteral("DROP TABLE IF EXISTS S_检索表"),
+                               QStringLiteral("DROP TABLE IF EXISTS S_检索文")} +
+                   old.postgreSql + SearchIndex::createStatements(SqlEngine::PostgreSql) +
                    RecordMatcher::indexStatements(SqlEngine::PostgreSql);
     s.sqlServer =
-        QStringList{QStringLiteral("IF OBJECT_ID(N'S_检索表', N'U') IS NOT NULL DROP TABLE S_检索表")} +
-        SearchIndex::createStatements(SqlEngine::SqlServer);
+        QStringList{QStringLiteral("IF OBJECT_ID(N'S_检索表', N'U') IS NOT NULL DROP TABLE S_检索表"),
+                    QStringLiteral("IF OBJECT_ID(N'S_检索文', N'U') IS NOT NULL DROP TABLE S_检索文")} +
+        old.sqlServer + SearchIndex::createStatements(SqlEngine::SqlServer);
     return s;
 }
 } // namespace

@@ -112,21 +112,21 @@ public:
             m_store = prepared(
                 c,
                 QStringLiteral(
-                    "INSERT INTO S_检索表 (类别, 记录ID, 收件号, 文本, 检索词) VALUES (?, ?, ?, ?, "
+                    "INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本, 检索词) VALUES (?, ?, ?, ?, "
                     "CAST(? AS text[])) ON CONFLICT (类别, 记录ID) DO ") +
                     (keepNewer ? QStringLiteral("NOTHING")
                                : QStringLiteral("UPDATE SET 收件号 = EXCLUDED.收件号, 文本 = EXCLUDED.文本, "
                                                 "检索词 = EXCLUDED.检索词")));
-            m_drop = prepared(c, QStringLiteral("DELETE FROM S_检索表 WHERE 类别 = ? AND 记录ID = ?"));
+            m_drop = prepared(c, QStringLiteral("DELETE FROM S_检索文 WHERE 类别 = ? AND 记录ID = ?"));
             break;
         case SqlEngine::SqlServer:
             m_store = prepared(
-                c, keepNewer ? QStringLiteral("INSERT INTO S_检索表 (类别, 记录ID, 收件号, 文本) "
+                c, keepNewer ? QStringLiteral("INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本) "
                                               "SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM "
-                                              "S_检索表 WITH (UPDLOCK) WHERE 类别 = ? AND 记录ID = ?)")
-                             : QStringLiteral("INSERT INTO S_检索表 (类别, 记录ID, 收件号, 文本) "
+                                              "S_检索文 WITH (UPDLOCK) WHERE 类别 = ? AND 记录ID = ?)")
+                             : QStringLiteral("INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本) "
                                               "VALUES (?, ?, ?, ?)"));
-            m_drop = prepared(c, QStringLiteral("DELETE FROM S_检索表 WHERE 类别 = ? AND 记录ID = ?"));
+            m_drop = prepared(c, QStringLiteral("DELETE FROM S_检索文 WHERE 类别 = ? AND 记录ID = ?"));
             m_keepNewer = keepNewer;
             break;
         }
@@ -210,7 +210,7 @@ private:
     QSqlQuery& many(int rows) {
         if (!m_many || m_manyRows != rows) {
             m_many.emplace(prepared(
-                m_c, QStringLiteral("INSERT INTO S_检索表 (类别, 记录ID, 收件号, 文本, 检索词) VALUES %1 "
+                m_c, QStringLiteral("INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本, 检索词) VALUES %1 "
                                     "ON CONFLICT (类别, 记录ID) DO NOTHING")
                          .arg(QStringList(rows, QStringLiteral("(?, ?, ?, ?, CAST(? AS text[]))"))
                                   .join(QStringLiteral(", ")))));
@@ -330,7 +330,7 @@ QList<qint64> SearchIndex::find(DatabaseConnection& connection, const RecordFami
     const auto newest = [&](const QString& condition, const QVariantMap& params) {
         FreeQuery q(connection);
         q.setSql(connection.dialect().firstRows(
-            QStringLiteral("SELECT 记录ID FROM S_检索表 WHERE 类别 = :Family AND %1 ORDER BY 记录ID DESC")
+            QStringLiteral("SELECT 记录ID FROM S_检索文 WHERE 类别 = :Family AND %1 ORDER BY 记录ID DESC")
                 .arg(condition),
             limit + 1));
         q.setParam(QStringLiteral("Family"), family.searchCode);
@@ -410,7 +410,7 @@ QStringList SearchIndex::createStatements(SqlEngine engine) {
             "CREATE TABLE IF NOT EXISTS S_检索进度 (类别 INTEGER PRIMARY KEY, 已建至 INTEGER NOT NULL)");
         break;
     case SqlEngine::PostgreSql:
-        out << QStringLiteral("CREATE TABLE S_检索表 (\n"
+        out << QStringLiteral("CREATE TABLE S_检索文 (\n"
                               "    类别 integer NOT NULL,\n"
                               "    记录ID integer NOT NULL,\n"
                               "    收件号 varchar(20) COLLATE \"C\",\n"
@@ -418,20 +418,20 @@ QStringList SearchIndex::createStatements(SqlEngine engine) {
                               "    检索词 text[] NOT NULL,\n"
                               "    PRIMARY KEY (类别, 记录ID)\n"
                               ")")
-            << QStringLiteral("CREATE INDEX IX_检索表_检索词 ON S_检索表 USING gin (检索词)")
-            << QStringLiteral("CREATE INDEX IX_检索表_收件号 ON S_检索表 (类别, 收件号)")
+            << QStringLiteral("CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词)")
+            << QStringLiteral("CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号)")
             << QStringLiteral("CREATE TABLE IF NOT EXISTS S_检索进度 (类别 integer PRIMARY KEY, 已建至 "
                               "integer NOT NULL)");
         break;
     case SqlEngine::SqlServer:
-        out << QStringLiteral("CREATE TABLE S_检索表 (\n"
+        out << QStringLiteral("CREATE TABLE S_检索文 (\n"
                               "    类别 int NOT NULL,\n"
                               "    记录ID int NOT NULL,\n"
                               "    收件号 nvarchar(20) COLLATE Latin1_General_100_BIN2,\n"
                               "    文本 nvarchar(max) NOT NULL,\n"
                               "    PRIMARY KEY (类别, 记录ID)\n"
                               ")")
-            << QStringLiteral("CREATE INDEX IX_检索表_收件号 ON S_检索表 (类别, 收件号)")
+            << QStringLiteral("CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号)")
             << QStringLiteral(
                    "IF OBJECT_ID(N'S_检索进度', N'U') IS NULL CREATE TABLE S_检索进度 (类别 int PRIMARY "
                    "KEY, 已建至 int NOT NULL)");
@@ -579,8 +579,8 @@ void compactFile(DatabaseConnection& connection) {
 // by the newest keys.
 void analyze(DatabaseConnection& connection) {
     FreeQuery q(connection);
-    q.setSql(connection.engine() == SqlEngine::PostgreSql ? QStringLiteral("ANALYZE S_检索表")
-                                                          : QStringLiteral("UPDATE STATISTICS S_检索表"));
+    q.setSql(connection.engine() == SqlEngine::PostgreSql ? QStringLiteral("ANALYZE S_检索文")
+                                                          : QStringLiteral("UPDATE STATISTICS S_检索文"));
     q.execute();
 }
 } // namespace
@@ -618,7 +618,7 @@ void SearchIndex::rebuild(DatabaseConnection& connection,
             q.execute();
         }
     } else {
-        q.setSql(QStringLiteral("DELETE FROM S_检索表"));
+        q.setSql(QStringLiteral("DELETE FROM S_检索文"));
         q.execute();
     }
     markUnbuilt(connection);

@@ -19,7 +19,7 @@ struct RecordFamily;
 //
 // On the file each family has an FTS4 table (S_检索_<stem>, docid = the record's ID, kept newest
 // first) whose one column holds the bill number and the grams of each text, a line each (the
-// document comes back from them). On the servers S_检索表 holds one row a record: bill, document
+// document comes back from them). On the servers S_检索文 holds one row a record: bill, document
 // and (PostgreSQL) the distinct grams under a GIN index.
 //
 // The change watcher writes a record's entry in the transaction of its save. An older database gets
@@ -27,7 +27,8 @@ struct RecordFamily;
 // stands; no row left: the index is whole), so other workstations go on saving meanwhile.
 class SearchIndex {
 public:
-    static QString table() { return QStringLiteral("S_检索表"); }
+    // The servers' table of the index.
+    static QString table() { return QStringLiteral("S_检索文"); }
     static QString progressTable() { return QStringLiteral("S_检索进度"); }
     static QString billColumn() { return QStringLiteral("收件号"); }
     // The file's FTS4 table of a family.

@@ -239,7 +239,7 @@ void run(const QString& engine, int perTable, int scans) {
         run(QStringLiteral("DROP TABLE S_检索进度"));
         run(QStringLiteral("VACUUM"));
     } else {
-        run(QStringLiteral("DROP TABLE S_检索表"));
+        run(QStringLiteral("DROP TABLE S_检索文"));
         run(QStringLiteral("DROP TABLE S_检索进度"));
     }
     const qint64 before = engine == QLatin1String("sqlcipher") ? QFileInfo(db.settings().filePath).size() : 0;
@@ -265,10 +265,15 @@ void run(const QString& engine, int perTable, int scans) {
             (after - before) / records, after / 1e6, before / 1e6,
             number(c, QStringLiteral("PRAGMA freelist_count")));
     } else {
-        std::printf("index size                     %.0f bytes a record (S_检索表 with its indexes)\n",
-                    number(c, QStringLiteral("SELECT pg_total_relation_size('s_检索表')")) / records);
+        std::printf("index size                     %.0f bytes a record (S_检索文 with its indexes)\n",
+                    number(c, QStringLiteral("SELECT pg_total_relation_size('s_检索文')")) / records);
     }
 
+    if (engine == QLatin1String("postgresql") && qEnvironmentVariableIsSet("XX_EXPLAIN")) {
+        for (const char* sql : {"LOAD 'auto_explain'", "SET auto_explain.log_min_duration = 3",
+                                "SET auto_explain.log_analyze = on"})
+            run(QString::fromLatin1(sql));
+    }
     QRandomGenerator pickR(7);
     QStringList phones, addresses, billNos;
     for (int i = 0; i < 100; ++i) {
@@ -330,8 +335,13 @@ int main(int argc, char** argv) {
     DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
     const int perTable = argc > 1 ? atoi(argv[1]) : BenchSize::pick(100000, 300);
     const int scans = argc > 2 ? atoi(argv[2]) : BenchSize::pick(20, 2);
+    // A third argument names the one engine to measure.
+    const QString only = argc > 3 ? QString::fromLatin1(argv[3]) : QString();
     try {
-        run(QStringLiteral("sqlcipher"), perTable, scans);
+        if (only.isEmpty() || only == QLatin1String("sqlcipher"))
+            run(QStringLiteral("sqlcipher"), perTable, scans);
+        if (only == QLatin1String("sqlcipher"))
+            return 0;
         if (TestSupport::pgAvailable())
             run(QStringLiteral("postgresql"), perTable, scans);
         else

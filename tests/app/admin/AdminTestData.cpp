@@ -109,6 +109,7 @@ void makeOlderBackup(const QString& path) {
     DatabaseConnection c(QStringLiteral("older_backup"));
     c.open(s);
     exec(c, QStringLiteral("DROP TABLE S_操作日志"));
+    exec(c, QStringLiteral("DROP TABLE S_检索表"));
     for (const RecordFamily* f : SearchIndex::families())
         exec(c, QStringLiteral("DROP TABLE %1").arg(SearchIndex::ftsTable(*f)));
     exec(c, QStringLiteral("DROP TABLE S_检索进度"));

@@ -247,8 +247,9 @@ private slots:
             for (const RecordFamily* f : SearchIndex::families())
                 run(QStringLiteral("DROP TABLE %1").arg(SearchIndex::ftsTable(*f)));
         } else {
-            run(QStringLiteral("DROP TABLE S_检索表"));
+            run(QStringLiteral("DROP TABLE S_检索文"));
         }
+        run(QStringLiteral("DROP TABLE S_检索表"));
         run(QStringLiteral("DROP TABLE S_检索进度"));
         for (const QString& sql : LintaraSchema::steps()[1].statements(c.engine()))
             run(sql);

@@ -26,7 +26,7 @@ QString withoutChangeLog(const QString& script) {
     old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_操作日志 \\(.*?\\n\\);\\n"),
                                   QRegularExpression::DotMatchesEverythingOption));
     old.remove(QRegularExpression(QStringLiteral("CREATE INDEX IX_操作日志_操作时间[^\\n]*\\n")));
-    old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_检索表 \\([^;]*;\\n")));
+    old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_检索\\S* \\([^;]*;\\n")));
     old.remove(QRegularExpression(QStringLiteral("[^\\n]*S_检索[^\\n]*\\n")));
     Q_ASSERT(!old.contains(QStringLiteral("S_操作日志")) && !old.contains(QStringLiteral("S_检索表")));
     return old;
