@@ -3,7 +3,8 @@
 // record, then 100 searches
 // each by 4 digits of a phone, by 2 characters of an address and by bill number (median and
 // slowest), against a plain LIKE scan of the same tables by the sqlcipher command line and psql.
-//   bench_search [records per table = 100000] [LIKE scans per kind = 20]   (small: 300, 2)
+//   bench_search [records per table = 100000] [LIKE scans per kind = 20] [sqlcipher|postgresql]
+//   (small: 300, 2; both engines)
 // PostgreSQL is measured when LINTARA_PG_PORT names a running test server.
 #include "BenchSize.h"
 #include "DatabaseConnection.h"
@@ -269,11 +270,6 @@ void run(const QString& engine, int perTable, int scans) {
                     number(c, QStringLiteral("SELECT pg_total_relation_size('s_检索文')")) / records);
     }
 
-    if (engine == QLatin1String("postgresql") && qEnvironmentVariableIsSet("XX_EXPLAIN")) {
-        for (const char* sql : {"LOAD 'auto_explain'", "SET auto_explain.log_min_duration = 3",
-                                "SET auto_explain.log_analyze = on"})
-            run(QString::fromLatin1(sql));
-    }
     QRandomGenerator pickR(7);
     QStringList phones, addresses, billNos;
     for (int i = 0; i < 100; ++i) {
