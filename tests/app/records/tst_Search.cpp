@@ -289,8 +289,11 @@ private slots:
 
         // The window over the build: its caption, and 取消 after the first chunk.
         QString caption;
-        SearchIndexBuildDialog::setChunkHook([&caption](SearchIndexBuildDialog& d) {
+        const QString grabs = qEnvironmentVariable("LINTARA_GRAB_DIR");
+        SearchIndexBuildDialog::setChunkHook([&caption, &grabs, &engine](SearchIndexBuildDialog& d) {
             caption = d.labelText();
+            if (!grabs.isEmpty())
+                d.grab().save(QDir(grabs).filePath(QStringLiteral("search-build-%1.png").arg(engine)));
             if (d.value() > 0 || d.wasCanceled())
                 return;
             QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("BtCancel")), Qt::LeftButton);
