@@ -36,7 +36,8 @@ tables = [
  # The change log: one row per record a batch wrote, in the batch's transaction. 操作时间 is the
  # workstation's local time as "yyyy-MM-dd hh:mm:ss", so it sorts and compares alike on every engine.
  ('S_操作日志', audit, []),
- # The index of the one search: every ending of a record's searched texts -> family and record.
+ # The first index of the one search (word endings); empty since the gram index replaced it, kept
+ # for older programs that still write it.
  ('S_检索表', [('检索词',W(8)),('类别',I),('记录ID',I)], ['类别','检索词','记录ID']),
  # The history of deals: one row each time a listing was let or sold (状态 成交, 结束 or 撤销), and
  # the commission shares of the deals not left wholly to their handling agent (分成数 > 0).
@@ -47,14 +48,35 @@ tables = [
 ]
 # Tables whose key columns are only required, without a primary key.
 no_primary_key = {'S_字典'}
-# The search index is its key alone: on the file it is kept as the key's tree only.
 without_rowid = {'S_检索表'}
+# The index of the one search, kept by the program (SearchIndex writes the same statements): on the
+# file an FTS4 table of grams per family, on the servers one row a
+# record. S_检索进度 lists the families still to index; a new database has none.
+search_stems = ['出租表', '出售表', '求租表', '求购表']
+def search_sqlite():
+    out = []
+    for stem in search_stems:
+        out.append(f'CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_{stem} USING fts4(文本, order=DESC, matchinfo=fts3);')
+    out.append('CREATE TABLE IF NOT EXISTS S_检索进度 (类别 INTEGER PRIMARY KEY, 已建至 INTEGER NOT NULL);')
+    return out
+def search_server(pg):
+    if pg:
+        return ['CREATE TABLE S_检索文 (\n    类别 integer NOT NULL,\n    记录ID integer NOT NULL,\n'
+                '    收件号 varchar(20) COLLATE "C",\n    文本 text NOT NULL,\n    检索词 text[] NOT NULL,\n'
+                '    PRIMARY KEY (类别, 记录ID)\n);',
+                'CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词);',
+                'CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号);',
+                'CREATE TABLE IF NOT EXISTS S_检索进度 (类别 integer PRIMARY KEY, 已建至 integer NOT NULL);']
+    return ['CREATE TABLE S_检索文 (\n    类别 int NOT NULL,\n    记录ID int NOT NULL,\n'
+            '    收件号 nvarchar(20) COLLATE Latin1_General_100_BIN2,\n    文本 nvarchar(max) NOT NULL,\n'
+            '    PRIMARY KEY (类别, 记录ID)\n);',
+            'CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号);',
+            "IF OBJECT_ID(N'S_检索进度', N'U') IS NULL CREATE TABLE S_检索进度 (类别 int PRIMARY KEY, 已建至 int NOT NULL);"]
 assert len(lease)==36 and len(sale)==35 and len(demand('x'))==20
 indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出租表_跟踪报警日期','H_出租表','跟踪报警日期'),
  ('IX_出售表_编辑日期','H_出售表','编辑日期'),('IX_求租表_编辑日期','H_求租表','编辑日期'),
  ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName'),
  ('IX_操作日志_操作时间','S_操作日志','操作时间'),
- ('IX_出租表_配对','H_出租表','状态位, 区域, 房型'),('IX_出售表_配对','H_出售表','状态位, 区域, 房型'),
  # The results pages read deals by 受理日期 from these alone, never from the wide rows.
  ('IX_出租表_受理日期','H_出租表','受理日期, 状态位, 受理人, 佣金金额'),
  ('IX_出售表_受理日期','H_出售表','受理日期, 状态位, 受理人, 佣金金额'),
@@ -73,12 +95,23 @@ def key_sql(column, noise):
     for n in noise:
         sql = f"REPLACE({sql}, {q(n)}, '')"
     return sql
+# 配对 compares 状态位 and 区域 trimmed (RecordMatcher writes the same indexes); SQL Server indexes
+# no expressions and keeps plain ones.
+def match_indexes(engine):
+    if engine == 'sqlserver':
+        return [f'CREATE INDEX IX_{s}_配对 ON H_{s} (状态位, 区域, 房型);' for s in ['出租表', '出售表']]
+    e = (lambda x: f'({x})') if engine == 'pg' else (lambda x: x)
+    out = []
+    for s in ['出租表', '出售表']:
+        out.append(f'CREATE INDEX IX_{s}_配对 ON H_{s} ({e("TRIM(状态位)")}, {e("TRIM(区域)")}, {e("房型")});')
+        out.append(f'CREATE INDEX IX_{s}_配对房型 ON H_{s} ({e("TRIM(状态位)")}, {e("房型")});')
+    for s in ['求租表', '求购表']:
+        a, k = e("COALESCE(TRIM(区域), '')"), e("COALESCE(房型, '')")
+        out.append(f'CREATE INDEX IX_{s}_配对 ON H_{s} ({a}, {k});')
+    return out
 def key_indexes(pg):
     # A demand names 区域 and 房型 or leaves them empty (the program's 配对 of a listing).
     out = []
-    for short in ['求租表', '求购表']:
-        cols = "(COALESCE(区域, '')), (COALESCE(房型, ''))" if pg else "COALESCE(区域, ''), COALESCE(房型, '')"
-        out.append(f'CREATE INDEX IX_{short}_配对 ON H_{short} ({cols});')
     for short, table, address in [('出租表','H_出租表',True),('出售表','H_出售表',True),('求租表','H_求租表',False),('求购表','H_求购表',False)]:
         keys = [('电话一键', key_sql('联系电话一', phone_noise)), ('电话二键', key_sql('联系电话二', phone_noise))]
         if address:
@@ -98,7 +131,7 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 7
+schema_version = 8
 params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')
@@ -132,7 +165,9 @@ def sqlite():
         out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + f'\n){tail};\n')
     for ix, t, c in indexes:
         out.append(f'CREATE INDEX {ix} ON {t} ({c});')
+    out += match_indexes('sqlite')
     out += key_indexes(False)
+    out += search_sqlite()
     out.append('')
     return out
 
@@ -169,8 +204,10 @@ def server(pg):
         out.append(f'CREATE TABLE {name} (\n' + ',\n'.join(lines) + '\n);\n')
     for ix, t, c in indexes:
         out.append(f'CREATE INDEX {ix} ON {t} ({c});')
+    out += match_indexes('pg' if pg else 'sqlserver')
     if pg:
         out += key_indexes(True)
+    out += search_server(pg)
     out.append('')
     return out
 

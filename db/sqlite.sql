@@ -212,8 +212,6 @@ CREATE INDEX IX_求租表_编辑日期 ON H_求租表 (编辑日期);
 CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
 CREATE INDEX IX_操作日志_操作时间 ON S_操作日志 (操作时间);
-CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
-CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_成交记录_成交日期 ON S_成交记录 (成交日期, 状态, 业务, 受理人代码, 受理人, 佣金金额, 分成数);
@@ -223,8 +221,12 @@ CREATE INDEX IX_出租表_编辑人 ON H_出租表 (编辑人, 编辑日期);
 CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
 CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
 CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
-CREATE INDEX IX_求租表_配对 ON H_求租表 (COALESCE(区域, ''), COALESCE(房型, ''));
-CREATE INDEX IX_求购表_配对 ON H_求购表 (COALESCE(区域, ''), COALESCE(房型, ''));
+CREATE INDEX IX_出租表_配对 ON H_出租表 (TRIM(状态位), TRIM(区域), 房型);
+CREATE INDEX IX_出租表_配对房型 ON H_出租表 (TRIM(状态位), 房型);
+CREATE INDEX IX_出售表_配对 ON H_出售表 (TRIM(状态位), TRIM(区域), 房型);
+CREATE INDEX IX_出售表_配对房型 ON H_出售表 (TRIM(状态位), 房型);
+CREATE INDEX IX_求租表_配对 ON H_求租表 (COALESCE(TRIM(区域), ''), COALESCE(房型, ''));
+CREATE INDEX IX_求购表_配对 ON H_求购表 (COALESCE(TRIM(区域), ''), COALESCE(房型, ''));
 CREATE INDEX IX_出租表_电话一键 ON H_出租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
 CREATE INDEX IX_出租表_电话二键 ON H_出租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
 CREATE INDEX IX_出租表_地址键 ON H_出租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(房屋地址, ' ', ''), '　', ''), '-', ''), '—', ''), '_', ''), ',', ''), '.', ''), '，', ''), '。', ''), '、', ''), '(', ''), ')', ''), '（', ''), '）', ''), '#', ''), '/', ''), '·', ''), '：', ''));
@@ -235,6 +237,11 @@ CREATE INDEX IX_求租表_电话一键 ON H_求租表 (REPLACE(REPLACE(REPLACE(R
 CREATE INDEX IX_求租表_电话二键 ON H_求租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
 CREATE INDEX IX_求购表_电话一键 ON H_求购表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
 CREATE INDEX IX_求购表_电话二键 ON H_求购表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_出租表 USING fts4(文本, order=DESC, matchinfo=fts3);
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_出售表 USING fts4(文本, order=DESC, matchinfo=fts3);
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_求租表 USING fts4(文本, order=DESC, matchinfo=fts3);
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_求购表 USING fts4(文本, order=DESC, matchinfo=fts3);
+CREATE TABLE IF NOT EXISTS S_检索进度 (类别 INTEGER PRIMARY KEY, 已建至 INTEGER NOT NULL);
 
 BEGIN;
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
@@ -253,7 +260,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '7');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '8');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

@@ -213,8 +213,6 @@ CREATE INDEX IX_求租表_编辑日期 ON H_求租表 (编辑日期);
 CREATE INDEX IX_求购表_编辑日期 ON H_求购表 (编辑日期);
 CREATE INDEX IX_字典_TypeName ON S_字典 (TypeName);
 CREATE INDEX IX_操作日志_操作时间 ON S_操作日志 (操作时间);
-CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
-CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_成交记录_成交日期 ON S_成交记录 (成交日期, 状态, 业务, 受理人代码, 受理人, 佣金金额, 分成数);
@@ -224,6 +222,17 @@ CREATE INDEX IX_出租表_编辑人 ON H_出租表 (编辑人, 编辑日期);
 CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
 CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
 CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
+CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
+CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
+CREATE TABLE S_检索文 (
+    类别 int NOT NULL,
+    记录ID int NOT NULL,
+    收件号 nvarchar(20) COLLATE Latin1_General_100_BIN2,
+    文本 nvarchar(max) NOT NULL,
+    PRIMARY KEY (类别, 记录ID)
+);
+CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号);
+IF OBJECT_ID(N'S_检索进度', N'U') IS NULL CREATE TABLE S_检索进度 (类别 int PRIMARY KEY, 已建至 int NOT NULL);
 
 -- Bill-number counters: "A" lease, "B" sale, "E" rent and purchase demands.
 INSERT INTO S_收件单号 (Billtype, BillNo) VALUES (N'A', 1);
@@ -241,7 +250,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DBZQF', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DisPlayTel', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDJG', N'15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDMJ', N'20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'7');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'8');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES (N'01', N'恒信房屋中介服务有限公司', N'杭州市西湖区文三路168号', N'0571-88123456', N'http://www.hengxinfw.com.cn', N'service@hengxinfw.com.cn');

@@ -22,14 +22,13 @@ const QStringList& DatabaseMaintenance::tables() {
         QStringLiteral("H_出租表"),   QStringLiteral("H_出售表"),   QStringLiteral("H_求租表"),
         QStringLiteral("H_求购表"),   QStringLiteral("S_用户表"),   QStringLiteral("S_字典"),
         QStringLiteral("S_参数表"),   QStringLiteral("S_收件单号"), QStringLiteral("S_企业信息"),
-        QStringLiteral("S_操作日志"), QStringLiteral("S_检索表"),   QStringLiteral("S_成交记录"),
-        QStringLiteral("S_佣金分成")};
+        QStringLiteral("S_操作日志"), QStringLiteral("S_成交记录"), QStringLiteral("S_佣金分成")};
     return names;
 }
 
 const QStringList& DatabaseMaintenance::laterTables() {
-    static const QStringList names{QStringLiteral("S_操作日志"), QStringLiteral("S_检索表"),
-                                   QStringLiteral("S_成交记录"), QStringLiteral("S_佣金分成")};
+    static const QStringList names{QStringLiteral("S_操作日志"), QStringLiteral("S_成交记录"),
+                                   QStringLiteral("S_佣金分成")};
     return names;
 }
 
@@ -44,13 +43,10 @@ bool DatabaseMaintenance::hasTable(DatabaseConnection& connection, const QString
 }
 
 void DatabaseMaintenance::upgradeRestored(DatabaseConnection& connection, const Progress& progress) {
-    // The program's schema steps, with the search index built under the eyes of the clerk.
-    std::vector<SchemaStep> steps = LintaraSchema::steps();
-    for (SchemaStep& step : steps) {
-        if (step.program && step.statements(connection.engine()).join(u' ').contains(SearchIndex::table()))
-            step.program = [progress](DatabaseConnection& c) { SearchIndex::fill(c, progress); };
-    }
-    SchemaUpgrade::run(connection, steps);
+    // The program's schema steps, then the search index made again from the restored records
+    // under the eyes of the clerk (a backup carries no index of its own).
+    SchemaUpgrade::run(connection, LintaraSchema::steps());
+    SearchIndex::rebuild(connection, progress);
 }
 
 QString DatabaseMaintenance::keyColumn(const QString& table) {

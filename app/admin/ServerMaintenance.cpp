@@ -1,5 +1,7 @@
 #include "ServerMaintenance.h"
 
+#include "SearchIndex.h"
+
 #include "BackupNames.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
@@ -118,6 +120,9 @@ void ServerMaintenance::backup(const QString& target, const Progress& progress) 
             m_connection.begin();
             run(m_connection, m_connection.dialect().snapshotReadSql());
             copyAll(m_connection, *file, progress);
+            // The file carries the records, not the server's index: it is built where the backup
+            // is restored.
+            SearchIndex::markUnbuilt(*file);
             m_connection.rollback(); // nothing was written on the server
             (*file).commit();
         }
@@ -154,6 +159,9 @@ void ServerMaintenance::restore(const QString& source, const Progress& progress,
         RollbackOnError serverGuard{m_connection};
         m_connection.begin();
         copyAll(*file, m_connection, progress);
+        if (step)
+            step(QStringLiteral("正在重建查找索引..."), Unit::Records);
+        SearchIndex::rebuild(m_connection, progress);
         m_connection.commit();
     } catch (...) {
         // Nothing was replaced: the server's data is still where it was.

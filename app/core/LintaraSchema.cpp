@@ -2,6 +2,7 @@
 
 #include "CompareKeys.h"
 #include "DealLedger.h"
+#include "RecordMatcher.h"
 #include "SearchIndex.h"
 #include "SqlDialect.h"
 
@@ -48,9 +49,8 @@ SchemaStep widenPasswords() {
     return s;
 }
 
-// 2: S_检索表, the index of the one search over the record families, filled from the records the
-// database already holds. Like every step it may run again after a server restore of an older
-// backup (the table is there, emptied); the fill starts from an empty table.
+// 2: S_检索表, the first index of the one search (step 8 puts another in its place). It was filled
+// here, inside the upgrade's transaction; nothing fills it now, step 8 empties it.
 SchemaStep searchIndex() {
     SchemaStep s;
     s.version = 2;
@@ -75,7 +75,6 @@ SchemaStep searchIndex() {
                                   "    记录ID int NOT NULL,\n"
                                   "    PRIMARY KEY (类别, 检索词, 记录ID)\n"
                                   ")")};
-    s.program = [](DatabaseConnection& c) { SearchIndex::fill(c); };
     return s;
 }
 
@@ -275,11 +274,41 @@ SchemaStep dealLedger() {
     s.program = [](DatabaseConnection& c) { DealLedger::fill(c); };
     return s;
 }
+
+// 8: the search index of grams (FTS4 on the file, one row a record with a GIN index on
+// PostgreSQL) in place of S_检索表's word endings, with the build state S_检索进度: every family
+// still to index. The step only makes the structures; the program indexes the records after
+// opening, in short transactions, so the upgrade never holds other workstations up for long.
+// With it the 配对 indexes of the listings and demands are made over the trimmed 状态位 and 区域
+// the matching compares, and a second one serves a demand without 区域.
+SchemaStep gramSearchIndex() {
+    SchemaStep s;
+    s.version = 8;
+    // S_检索表 stays, empty, for an older program on another workstation, whose saves still write
+    // it. On the file its pages are handed back, not overwritten one by one as secure delete
+    // would: that alone wrote the whole table once more.
+    const SchemaStep old = searchIndex();
+    s.sqlCipher = QStringList{QStringLiteral("PRAGMA secure_delete = 0"),
+                              QStringLiteral("DROP TABLE IF EXISTS S_检索表"),
+                              QStringLiteral("PRAGMA secure_delete = 1")} +
+                  old.sqlCipher + SearchIndex::createStatements(SqlEngine::SqlCipher) +
+                  RecordMatcher::indexStatements(SqlEngine::SqlCipher);
+    s.postgreSql = QStringList{QStringLiteral("DROP TABLE IF EXISTS S_检索表"),
+                               QStringLiteral("DROP TABLE IF EXISTS S_检索文")} +
+                   old.postgreSql + SearchIndex::createStatements(SqlEngine::PostgreSql) +
+                   RecordMatcher::indexStatements(SqlEngine::PostgreSql);
+    s.sqlServer =
+        QStringList{QStringLiteral("IF OBJECT_ID(N'S_检索表', N'U') IS NOT NULL DROP TABLE S_检索表"),
+                    QStringLiteral("IF OBJECT_ID(N'S_检索文', N'U') IS NOT NULL DROP TABLE S_检索文")} +
+        old.sqlServer + SearchIndex::createStatements(SqlEngine::SqlServer);
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
     static const std::vector<SchemaStep> list{widenPasswords(),        searchIndex(), addChangeLog(),
-                                              matchingAndDuplicates(), dealIndexes(), dealLedger()};
+                                              matchingAndDuplicates(), dealIndexes(), dealLedger(),
+                                              gramSearchIndex()};
     return list;
 }
 

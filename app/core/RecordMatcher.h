@@ -9,7 +9,8 @@
 // 配对: a rent demand with the lease listings still to let that fit it, a purchase demand with the
 // sale listings still for sale, and a listing with the demands it fits. A pair fits when the
 // demand's 区域 and 房型 (where it gives them) are the listing's, and the listing's price and
-// 建筑面积 lie within the bands (percent) around the demand's; agreeing 楼层, 朝向 and 装修情况 each
+// 建筑面积 lie within the bands (percent) around the demand's, compared as whole ten-thousandths
+// so a band's edge is the same from either side on every engine; agreeing 楼层, 朝向 and 装修情况 each
 // add one to the score. Best first: score, then the price nearest, then the newest.
 class RecordMatcher {
 public:
@@ -39,4 +40,9 @@ public:
     static constexpr int Limit = 200;
     // The bands as the agency set them (parameters PDJG and PDMJ).
     static Bands currentBands();
+    // The indexes the statements of query() are answered from, made again over the trimmed
+    // columns (none on SQL Server, which indexes no expressions).
+    static QStringList indexStatements(SqlEngine engine);
+    // An amount in ten-thousandths, the unit prices and areas are compared in (0: none given).
+    static qint64 units(const QVariant& amount);
 };

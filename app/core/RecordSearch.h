@@ -30,16 +30,17 @@ public:
     static constexpr int Limit = 100;
 
     struct Result {
-        QList<SearchHit> hits; // by family (lease, sale, rent, purchase), newest first in each
+        QList<SearchHit> hits; // by family (lease, sale, rent, purchase), newest (last registered) first
         QList<int> cutFamilies;
+        // The index of an older database is not whole yet (its build was cancelled).
+        bool unavailable = false;
         bool isEmpty() const { return hits.isEmpty(); }
     };
 
-    // An empty result for a query without letters or digits.
+    // An empty result for a query without letters or digits. Each family lists its newest
+    // records holding the query, at most limit of them.
     static Result find(DatabaseConnection& connection, const QString& query, int limit = Limit);
 
 private:
-    static QList<qint64> candidates(DatabaseConnection& connection, int family, const QString& key, int limit,
-                                    bool& cut);
     static QList<SearchHit> records(DatabaseConnection& connection, int family, const QList<qint64>& ids);
 };

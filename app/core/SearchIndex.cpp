@@ -6,95 +6,232 @@
 #include "FamilyRegistry.h"
 #include "FreeQuery.h"
 #include "RecordFamily.h"
+#include "SqlDialect.h"
+#include "Transaction.h"
 
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
 
 const QString Bill = QStringLiteral("收件号");
-const QString State = QStringLiteral("状态位");
+const QChar LineBreak = u'\n';
 
-QString selectSql(const RecordFamily& f, const QString& where) {
-    return QStringLiteral("Select ID, %1, %2 from %3 where %4")
-        .arg(Bill, f.searchColumns.join(QStringLiteral(", ")), f.table, where);
+// A phrase of more grams than this is read whole by FTS4 instead of step by step; the first grams
+// of a long query find few records, the document check does the rest.
+constexpr int PhraseGrams = 4;
+// A query of at least this many digits may also be the start of a bill number (grams are shorter).
+constexpr int BillPrefix = 4;
+
+QString selectSql(const RecordFamily& f) {
+    return QStringLiteral("Select ID, %1, %2 from %3")
+        .arg(Bill, f.searchColumns.join(QStringLiteral(", ")), f.table);
 }
 
-QStringList recordTokens(const FreeQuery& q, const RecordFamily& f) {
+QString recordDocument(const FreeQuery& q, const RecordFamily& f) {
     QStringList texts;
     for (const QString& c : f.searchColumns)
         texts << q.text(c);
-    return SearchIndex::tokens(q.text(Bill), texts);
+    return SearchIndex::document(q.text(Bill), texts);
 }
 
-// Rows of S_检索表 written many to a statement, one statement prepared per size.
+// The FTS4 column of a document: the bill number whole, then the grams of every text, a line
+// each. The document comes back from it: a text is the first character of each of its grams.
+QString ftsText(const QString& document) {
+    QStringList lines = document.split(LineBreak);
+    for (int i = 1; i < lines.size(); ++i)
+        lines[i] = SearchIndex::grams(lines[i]).join(u' ');
+    return lines.join(LineBreak);
+}
+
+QString documentOf(const QString& fts) {
+    QStringList lines = fts.split(LineBreak);
+    for (int i = 1; i < lines.size(); ++i) {
+        QString text;
+        for (const QString& g : lines[i].split(u' ', Qt::SkipEmptyParts))
+            text += g.front();
+        lines[i] = text;
+    }
+    return lines.join(LineBreak);
+}
+
+// The whole grams of a folded query: the grams that lie entirely inside it, from its start.
+QStringList wholeGrams(const QString& key) {
+    QStringList out;
+    for (const QString& g : SearchIndex::grams(key)) {
+        const bool whole = g.size() == (g.front().isDigit() ? 3 : 2);
+        if (!whole)
+            break;
+        out << g;
+    }
+    return out;
+}
+
+bool mayBeBill(const QString& key) {
+    if (key.size() < BillPrefix)
+        return false;
+    for (const QChar c : key)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+void exec(QSqlQuery& q) {
+    if (!q.exec())
+        throw DbError::fromSqlError(q.lastError(), q.lastQuery());
+}
+
+QSqlQuery prepared(DatabaseConnection& c, const QString& sql) {
+    QSqlQuery q(c.database());
+    if (!q.prepare(sql))
+        throw DbError::fromSqlError(q.lastError(), sql);
+    return q;
+}
+
+// Writes entries of one family, its statements prepared once. keepNewer: an entry already there
+// stays (the build of an older database meets entries that saves wrote meanwhile, which are newer
+// than what the build read on a server).
 class EntryWriter {
 public:
-    EntryWriter(DatabaseConnection& connection, const QString& table)
-        : m_connection(connection), m_table(table) {}
-    ~EntryWriter() { flush(); }
-    EntryWriter(const EntryWriter&) = delete;
-    EntryWriter& operator=(const EntryWriter&) = delete;
-
-    void add(int family, qint64 id, const QStringList& tokens) {
-        for (const QString& t : tokens) {
-            m_rows.push_back({t, family, id});
-            if (int(m_rows.size()) == Batch)
-                flush();
+    EntryWriter(DatabaseConnection& c, const RecordFamily& f, bool keepNewer) : m_c(c), m_f(f) {
+        const QString fts = SearchIndex::ftsTable(f);
+        switch (c.engine()) {
+        case SqlEngine::SqlCipher:
+            m_read = prepared(c, QStringLiteral("SELECT 文本 FROM %1 WHERE docid = ?").arg(fts));
+            m_store = prepared(c, QStringLiteral("INSERT INTO %1 (docid, 文本) VALUES (?, ?)").arg(fts));
+            m_drop = prepared(c, QStringLiteral("DELETE FROM %1 WHERE docid = ?").arg(fts));
+            break;
+        case SqlEngine::PostgreSql:
+            m_store = prepared(
+                c,
+                QStringLiteral(
+                    "INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本, 检索词) VALUES (?, ?, ?, ?, "
+                    "CAST(? AS text[])) ON CONFLICT (类别, 记录ID) DO ") +
+                    (keepNewer ? QStringLiteral("NOTHING")
+                               : QStringLiteral("UPDATE SET 收件号 = EXCLUDED.收件号, 文本 = EXCLUDED.文本, "
+                                                "检索词 = EXCLUDED.检索词")));
+            m_drop = prepared(c, QStringLiteral("DELETE FROM S_检索文 WHERE 类别 = ? AND 记录ID = ?"));
+            break;
+        case SqlEngine::SqlServer:
+            m_store = prepared(
+                c, keepNewer ? QStringLiteral("INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本) "
+                                              "SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM "
+                                              "S_检索文 WITH (UPDLOCK) WHERE 类别 = ? AND 记录ID = ?)")
+                             : QStringLiteral("INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本) "
+                                              "VALUES (?, ?, ?, ?)"));
+            m_drop = prepared(c, QStringLiteral("DELETE FROM S_检索文 WHERE 类别 = ? AND 记录ID = ?"));
+            m_keepNewer = keepNewer;
+            break;
         }
     }
 
-    void flush() {
-        if (m_rows.empty())
+    // Entries of the build, many to a statement where the engine takes it (PostgreSQL).
+    void writeAll(const QList<std::pair<qint64, QString>>& entries) {
+        if (m_c.engine() != SqlEngine::PostgreSql) {
+            for (const auto& [id, document] : entries)
+                write(id, document);
             return;
-        const int n = int(m_rows.size());
-        QSqlQuery& q = statement(n);
-        for (int r = 0; r < n; ++r) {
-            q.bindValue(3 * r, m_rows[size_t(r)].token);
-            q.bindValue(3 * r + 1, m_rows[size_t(r)].family);
-            q.bindValue(3 * r + 2, m_rows[size_t(r)].id);
         }
-        m_rows.clear();
-        if (!q.exec())
-            throw DbError::fromSqlError(q.lastError(), q.lastQuery());
+        constexpr int Rows = 200; // five values a row, far below the server's limit
+        for (int from = 0; from < entries.size(); from += Rows) {
+            const int n = std::min<int>(Rows, int(entries.size()) - from);
+            QSqlQuery& q = many(n);
+            for (int r = 0; r < n; ++r)
+                bindServerRow(q, 5 * r, entries[from + r].first, entries[from + r].second);
+            exec(q);
+        }
+    }
+
+    // An empty document removes the entry.
+    void write(qint64 id, const QString& document) {
+        if (m_c.engine() == SqlEngine::SqlCipher) {
+            m_read.bindValue(0, id);
+            exec(m_read);
+            const bool had = m_read.next();
+            const QString text = document.isEmpty() ? QString() : ftsText(document);
+            const bool same = had && m_read.value(0).toString() == text;
+            m_read.finish();
+            if (same)
+                return;
+            if (had) {
+                m_drop.bindValue(0, id);
+                exec(m_drop);
+            }
+            if (!document.isEmpty()) {
+                m_store.bindValue(0, id);
+                m_store.bindValue(1, text);
+                exec(m_store);
+            }
+            return;
+        }
+        const bool server = m_c.engine() == SqlEngine::SqlServer;
+        if (document.isEmpty() || (server && !m_keepNewer)) {
+            m_drop.bindValue(0, m_f.searchCode);
+            m_drop.bindValue(1, id);
+            exec(m_drop);
+            if (document.isEmpty())
+                return;
+        }
+        bindServerRow(m_store, 0, id, document);
+        if (server && m_keepNewer) {
+            m_store.bindValue(4, m_f.searchCode);
+            m_store.bindValue(5, id);
+        }
+        exec(m_store);
     }
 
 private:
-    // Three values a row; well below the smallest limit of bound values of the three engines.
-    static constexpr int Batch = 300;
-    struct Row {
-        QString token;
-        int family;
-        qint64 id;
-    };
-
-    QSqlQuery& statement(int rows) {
-        auto& slot = rows == Batch ? m_full : m_tail;
-        if (!slot || slot->second != rows) {
-            QStringList values;
-            for (int r = 0; r < rows; ++r)
-                values << QStringLiteral("(?,?,?)");
-            slot.emplace(QSqlQuery(m_connection.database()), rows);
-            QSqlQuery& q = slot->first;
-            if (!q.prepare(QStringLiteral("Insert into %1 (检索词, 类别, 记录ID) values %2")
-                               .arg(m_table, values.join(u','))))
-                throw DbError::fromSqlError(q.lastError(), q.lastQuery());
-        }
-        return slot->first;
+    // 类别, 记录ID, 收件号, 文本 and (PostgreSQL) the distinct grams, from position at on.
+    void bindServerRow(QSqlQuery& q, int at, qint64 id, const QString& document) const {
+        const QStringList lines = document.split(LineBreak);
+        q.bindValue(at, m_f.searchCode);
+        q.bindValue(at + 1, id);
+        q.bindValue(at + 2, lines[0]);
+        q.bindValue(at + 3, lines.mid(1).join(LineBreak));
+        if (m_c.engine() != SqlEngine::PostgreSql)
+            return;
+        QSet<QString> distinct;
+        for (int i = 1; i < lines.size(); ++i)
+            for (const QString& g : SearchIndex::grams(lines[i]))
+                distinct.insert(g);
+        QStringList quoted;
+        for (const QString& g : distinct)
+            quoted << u'"' + g + u'"';
+        q.bindValue(at + 4, u'{' + quoted.join(u',') + u'}');
     }
 
-    DatabaseConnection& m_connection;
-    QString m_table;
-    std::vector<Row> m_rows;
-    std::optional<std::pair<QSqlQuery, int>> m_full;
-    std::optional<std::pair<QSqlQuery, int>> m_tail;
+    QSqlQuery& many(int rows) {
+        if (!m_many || m_manyRows != rows) {
+            m_many.emplace(prepared(
+                m_c, QStringLiteral("INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本, 检索词) VALUES %1 "
+                                    "ON CONFLICT (类别, 记录ID) DO NOTHING")
+                         .arg(QStringList(rows, QStringLiteral("(?, ?, ?, ?, CAST(? AS text[]))"))
+                                  .join(QStringLiteral(", ")))));
+            m_manyRows = rows;
+        }
+        return *m_many;
+    }
+
+    std::optional<QSqlQuery> m_many;
+    int m_manyRows = 0;
+    DatabaseConnection& m_c;
+    const RecordFamily& m_f;
+    bool m_keepNewer = false;
+    QSqlQuery m_read, m_store, m_drop;
 };
 
 } // namespace
+
+QString SearchIndex::ftsTable(const RecordFamily& family) {
+    return QStringLiteral("S_检索_") + family.indexStem;
+}
 
 QList<const RecordFamily*> SearchIndex::families() {
     QList<const RecordFamily*> list;
@@ -117,30 +254,112 @@ QString SearchIndex::normalize(const QString& text) {
     const QString folded = text.normalized(QString::NormalizationForm_KC).toLower();
     QString out;
     out.reserve(folded.size());
-    // Characters beyond the basic plane are left out, so that every engine orders the kept
-    // characters alike (UTF-8 bytes and UTF-16 units agree below them).
+    // Characters beyond the basic plane are left out, so that a gram is the same characters on
+    // every engine (UTF-8 bytes and UTF-16 units agree below them).
     for (const QChar c : folded)
         if (!c.isSurrogate() && c.isLetterOrNumber())
             out.append(c);
     return out;
 }
 
-QStringList SearchIndex::tokens(const QString& billNumber, const QStringList& texts) {
-    QSet<QString> seen;
+QString SearchIndex::document(const QString& billNumber, const QStringList& texts) {
+    QStringList lines{normalize(billNumber)};
+    for (const QString& t : texts)
+        lines << normalize(t);
+    return lines.join(LineBreak);
+}
+
+QStringList SearchIndex::grams(const QString& folded) {
     QStringList out;
-    const auto keep = [&](const QString& t) {
-        if (!t.isEmpty() && !seen.contains(t)) {
-            seen.insert(t);
-            out << t;
-        }
-    };
-    keep(normalize(billNumber).left(TokenLength));
-    for (const QString& text : texts) {
-        const QString n = normalize(text);
-        for (int i = 0; i < n.size(); ++i)
-            keep(n.mid(i, TokenLength));
-    }
+    out.reserve(folded.size());
+    for (int i = 0; i < folded.size(); ++i)
+        out << folded.mid(i, folded[i].isDigit() ? 3 : 2);
     return out;
+}
+
+bool SearchIndex::holds(const QString& document, const QString& key) {
+    const QStringList lines = document.split(LineBreak);
+    if (lines.value(0).startsWith(key))
+        return true;
+    for (int i = 1; i < lines.size(); ++i)
+        if (lines[i].contains(key))
+            return true;
+    return false;
+}
+
+QString SearchIndex::matchQuery(const QString& key) {
+    const QStringList whole = wholeGrams(key);
+    // Without a whole gram the query is the start of the gram at its place.
+    QString match =
+        whole.isEmpty() ? key + u'*' : u'"' + QStringList(whole.mid(0, PhraseGrams)).join(u' ') + u'"';
+    if (mayBeBill(key))
+        match += QStringLiteral(" OR ") + key + u'*';
+    return match;
+}
+
+QList<qint64> SearchIndex::find(DatabaseConnection& connection, const RecordFamily& family,
+                                const QString& key, int limit, bool& cut) {
+    cut = false;
+    QList<qint64> ids;
+    if (connection.engine() == SqlEngine::SqlCipher) {
+        // Newest first straight from the index; every candidate checked against its document, so
+        // the list is cut only among records that really hold the query.
+        const QString fts = ftsTable(family);
+        QSqlQuery q(connection.database());
+        q.setForwardOnly(true);
+        const QString sql =
+            QStringLiteral("SELECT docid, 文本 FROM %1 WHERE %1 MATCH ? ORDER BY docid DESC").arg(fts);
+        if (!q.prepare(sql))
+            throw DbError::fromSqlError(q.lastError(), sql);
+        q.bindValue(0, matchQuery(key));
+        exec(q);
+        while (q.next()) {
+            if (!holds(documentOf(q.value(1).toString()), key))
+                continue;
+            if (ids.size() == limit) {
+                cut = true;
+                break;
+            }
+            ids << q.value(0).toLongLong();
+        }
+        q.finish();
+        return ids;
+    }
+    // The servers check the document in the statement, before the list is cut. A bill number's
+    // start is looked up on its own, so each statement has one index to go by.
+    const auto newest = [&](const QString& condition, const QVariantMap& params) {
+        FreeQuery q(connection);
+        q.setSql(connection.dialect().firstRows(
+            QStringLiteral("SELECT 记录ID FROM S_检索文 WHERE 类别 = :Family AND %1 ORDER BY 记录ID DESC")
+                .arg(condition),
+            limit + 1));
+        q.setParam(QStringLiteral("Family"), family.searchCode);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        QList<qint64> out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.value(0).toLongLong();
+        return out;
+    };
+    QVariantMap params{{QStringLiteral("Text"), u'%' + key + u'%'}};
+    QString condition = QStringLiteral("文本 LIKE :Text");
+    const QStringList whole = wholeGrams(key);
+    if (connection.engine() == SqlEngine::PostgreSql && !whole.isEmpty()) {
+        condition = QStringLiteral("检索词 @> CAST(:Grams AS text[]) AND ") + condition;
+        QStringList quoted;
+        for (const QString& g : whole)
+            quoted << u'"' + g + u'"';
+        params.insert(QStringLiteral("Grams"), u'{' + quoted.join(u',') + u'}');
+    }
+    QList<qint64> all = newest(condition, params);
+    if (mayBeBill(key)) {
+        all << newest(QStringLiteral("收件号 LIKE :Bill"), {{QStringLiteral("Bill"), key + u'%'}});
+        std::sort(all.begin(), all.end(), std::greater<>());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+    }
+    cut = all.size() > limit;
+    return all.mid(0, limit);
 }
 
 void SearchIndex::watch(DatabaseConnection& connection, const BatchChange& change) {
@@ -156,110 +375,271 @@ void SearchIndex::watch(DatabaseConnection& connection, const BatchChange& chang
         if (!searched)
             return;
     }
-    QStringList before;
-    if (change.kind != BatchChange::Kind::Inserted) {
-        QStringList texts;
-        for (const QString& c : f->searchColumns)
-            texts << change.beforeValue(c).toString();
-        before = tokens(change.beforeValue(Bill).toString(), texts);
-    }
     if (change.kind == BatchChange::Kind::Deleted)
-        remove(connection, *f, id, before);
+        remove(connection, *f, id);
     else
-        refresh(connection, *f, id, before);
+        refresh(connection, *f, id);
 }
 
-void SearchIndex::remove(DatabaseConnection& connection, const RecordFamily& family, qint64 id,
-                         const QStringList& words) {
-    // A few words to a statement, each found through the key of the table.
-    constexpr int Words = 100;
-    FreeQuery q(connection);
-    for (int from = 0; from < words.size(); from += Words) {
-        const QStringList part = words.mid(from, Words);
-        QStringList marks;
-        for (int i = 0; i < part.size(); ++i)
-            marks << QStringLiteral(":w%1").arg(i);
-        q.setSql(QStringLiteral("Delete from %1 where 类别=:Family and 记录ID=:Id and 检索词 in (%2)")
-                     .arg(table(), marks.join(QStringLiteral(", "))));
-        q.setParam(QStringLiteral("Family"), family.searchCode);
-        q.setParam(QStringLiteral("Id"), id);
-        for (int i = 0; i < part.size(); ++i)
-            q.setParam(QStringLiteral("w%1").arg(i), part[i]);
-        q.execute();
-    }
+void SearchIndex::remove(DatabaseConnection& connection, const RecordFamily& family, qint64 id) {
+    EntryWriter(connection, family, false).write(id, {});
 }
 
-void SearchIndex::refresh(DatabaseConnection& connection, const RecordFamily& family, qint64 id,
-                          const QStringList& before) {
+void SearchIndex::refresh(DatabaseConnection& connection, const RecordFamily& family, qint64 id) {
+    // What the table holds now, not what the data set read: another workstation may have changed
+    // the record's other texts since.
     FreeQuery q(connection);
-    q.setSql(selectSql(family, QStringLiteral("ID=:Id")));
+    q.setSql(selectSql(family) + QStringLiteral(" where ID=:Id"));
     q.setParam(QStringLiteral("Id"), id);
     q.open();
-    const QStringList now = q.isEmpty() ? QStringList() : recordTokens(q, family);
-    // The record's words as this data set read it may not be all it had (another workstation may
-    // have changed it since): the words written now are cleared too, so none is there twice.
-    QStringList gone = before;
-    for (const QString& w : now)
-        if (!gone.contains(w))
-            gone << w;
-    remove(connection, family, id, gone);
-    EntryWriter writer(connection, table());
-    writer.add(family.searchCode, id, now);
-    writer.flush();
+    EntryWriter(connection, family, false).write(id, q.isEmpty() ? QString() : recordDocument(q, family));
 }
 
-void SearchIndex::fill(DatabaseConnection& connection,
-                       const std::function<void(qint64 done, qint64 total)>& progress) {
-    // The rows go into a plain table first and into the index table in its own order at the end,
-    // which every engine writes much faster than rows arriving in the order of the records.
-    const QString staging = table() + QStringLiteral("_新");
+QStringList SearchIndex::createStatements(SqlEngine engine) {
+    QStringList out;
+    QStringList pending;
+    for (const RecordFamily* f : families())
+        pending << QStringLiteral("(%1, 0)").arg(f->searchCode);
+    switch (engine) {
+    case SqlEngine::SqlCipher:
+        for (const RecordFamily* f : families())
+            out << QStringLiteral(
+                       "CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts4(文本, order=DESC, matchinfo=fts3)")
+                       .arg(ftsTable(*f));
+        out << QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS S_检索进度 (类别 INTEGER PRIMARY KEY, 已建至 INTEGER NOT NULL)");
+        break;
+    case SqlEngine::PostgreSql:
+        out << QStringLiteral("CREATE TABLE S_检索文 (\n"
+                              "    类别 integer NOT NULL,\n"
+                              "    记录ID integer NOT NULL,\n"
+                              "    收件号 varchar(20) COLLATE \"C\",\n"
+                              "    文本 text NOT NULL,\n"
+                              "    检索词 text[] NOT NULL,\n"
+                              "    PRIMARY KEY (类别, 记录ID)\n"
+                              ")")
+            << QStringLiteral("CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词)")
+            << QStringLiteral("CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号)")
+            << QStringLiteral("CREATE TABLE IF NOT EXISTS S_检索进度 (类别 integer PRIMARY KEY, 已建至 "
+                              "integer NOT NULL)");
+        break;
+    case SqlEngine::SqlServer:
+        out << QStringLiteral("CREATE TABLE S_检索文 (\n"
+                              "    类别 int NOT NULL,\n"
+                              "    记录ID int NOT NULL,\n"
+                              "    收件号 nvarchar(20) COLLATE Latin1_General_100_BIN2,\n"
+                              "    文本 nvarchar(max) NOT NULL,\n"
+                              "    PRIMARY KEY (类别, 记录ID)\n"
+                              ")")
+            << QStringLiteral("CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号)")
+            << QStringLiteral(
+                   "IF OBJECT_ID(N'S_检索进度', N'U') IS NULL CREATE TABLE S_检索进度 (类别 int PRIMARY "
+                   "KEY, 已建至 int NOT NULL)");
+        break;
+    }
+    out << QStringLiteral("DELETE FROM S_检索进度")
+        << QStringLiteral("INSERT INTO S_检索进度 (类别, 已建至) VALUES ") +
+               pending.join(QStringLiteral(", "));
+    return out;
+}
+
+bool SearchIndex::ready(DatabaseConnection& connection) {
     FreeQuery q(connection);
-    q.setSql(QStringLiteral("Delete from %1").arg(table()));
-    q.execute();
-    q.setSql(QStringLiteral("Create table %1 (检索词 varchar(%2) not null, 类别 integer not null, "
-                            "记录ID integer not null)")
-                 .arg(staging)
-                 .arg(TokenLength));
-    q.execute();
+    q.setSql(QStringLiteral("SELECT count(*) FROM S_检索进度"));
+    q.open();
+    return q.value(0).toLongLong() == 0;
+}
+
+qint64 SearchIndex::remaining(DatabaseConnection& connection) {
+    FreeQuery q(connection);
+    q.setSql(QStringLiteral("SELECT 类别, 已建至 FROM S_检索进度"));
+    q.open();
+    QList<std::pair<int, qint64>> marks;
+    for (q.first(); !q.eof(); q.next())
+        marks << std::pair{q.value(0).toInt(), q.value(1).toLongLong()};
     qint64 total = 0;
+    for (const auto& [code, from] : marks) {
+        const RecordFamily* f = family(code);
+        if (!f)
+            continue;
+        q.setSql(QStringLiteral("SELECT count(*) FROM %1 WHERE ID > :From").arg(f->table));
+        q.setParam(QStringLiteral("From"), from);
+        q.open();
+        total += q.value(0).toLongLong();
+    }
+    return total;
+}
+
+bool SearchIndex::buildChunk(DatabaseConnection& connection, int records, qint64* indexed) {
+    Transaction t(connection);
+    FreeQuery q(connection);
+    q.setSql(connection.dialect().firstRows(
+        QStringLiteral("SELECT 类别, 已建至 FROM S_检索进度 ORDER BY 类别"), 1));
+    q.open();
+    if (q.isEmpty()) {
+        t.commit();
+        return false;
+    }
+    const int code = q.value(0).toInt();
+    const qint64 from = q.value(1).toLongLong();
+    const RecordFamily* f = family(code);
     qint64 done = 0;
-    if (progress) {
+    qint64 last = from;
+    if (f) {
+        q.setSql(connection.dialect().firstRows(
+            selectSql(*f) + QStringLiteral(" WHERE ID > :From ORDER BY ID"), records));
+        q.setParam(QStringLiteral("From"), from);
+        q.open();
+        QList<std::pair<qint64, QString>> entries;
+        for (q.first(); !q.eof(); q.next()) {
+            last = q.value(QStringLiteral("ID")).toLongLong();
+            entries.append({last, recordDocument(q, *f)});
+        }
+        done = entries.size();
+        EntryWriter(connection, *f, true).writeAll(entries);
+    }
+    FreeQuery mark(connection);
+    if (done < records) {
+        mark.setSql(QStringLiteral("DELETE FROM S_检索进度 WHERE 类别 = :Family"));
+    } else {
+        mark.setSql(QStringLiteral("UPDATE S_检索进度 SET 已建至 = :Last WHERE 类别 = :Family"));
+        mark.setParam(QStringLiteral("Last"), last);
+    }
+    mark.setParam(QStringLiteral("Family"), code);
+    mark.execute();
+    t.commit();
+    if (indexed)
+        *indexed = done;
+    return true;
+}
+
+namespace {
+// Records a chunk: a fraction of a second of writing, so a save elsewhere waits no longer.
+constexpr int Chunk = 2000;
+
+// Runs one short transaction, again a few times while another workstation holds the file.
+template <typename Work> void retried(DatabaseConnection& connection, Work work) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            work();
+            return;
+        } catch (const DbError&) {
+            if (connection.inTransaction())
+                connection.rollback();
+            if (attempt == 5)
+                throw;
+            QThread::msleep(200);
+        }
+    }
+}
+
+qint64 totalChanges(DatabaseConnection& connection) {
+    FreeQuery q(connection);
+    q.setSql(QStringLiteral("SELECT total_changes()"));
+    q.open();
+    return q.value(0).toLongLong();
+}
+
+void compactFile(DatabaseConnection& connection) {
+    // The segments the chunks left merged a few pages a transaction, so searches read one tree.
+    for (const RecordFamily* f : SearchIndex::families()) {
+        const QString fts = SearchIndex::ftsTable(*f);
+        for (;;) {
+            qint64 before = 0, after = 0;
+            retried(connection, [&] {
+                Transaction t(connection);
+                before = totalChanges(connection);
+                FreeQuery q(connection);
+                q.setSql(QStringLiteral("INSERT INTO %1 (%1) VALUES ('merge=400,2')").arg(fts));
+                q.execute();
+                after = totalChanges(connection);
+                t.commit();
+            });
+            if (after - before < 2)
+                break;
+        }
+    }
+    // The pages of the index an older program kept go back to the file system.
+    FreeQuery q(connection);
+    q.setSql(QStringLiteral("PRAGMA freelist_count"));
+    q.open();
+    const qint64 free = q.value(0).toLongLong();
+    q.setSql(QStringLiteral("PRAGMA page_count"));
+    q.open();
+    if (free * 4 < q.value(0).toLongLong())
+        return;
+    try {
+        q.setSql(QStringLiteral("VACUUM"));
+        q.execute();
+    } catch (const DbError&) {
+        // Another workstation reads the file: the free pages serve later writes instead.
+    }
+}
+// The planner learns how common each gram is, so a rare one goes by the GIN index and a common one
+// by the newest keys.
+void analyze(DatabaseConnection& connection) {
+    FreeQuery q(connection);
+    q.setSql(connection.engine() == SqlEngine::PostgreSql ? QStringLiteral("ANALYZE S_检索文")
+                                                          : QStringLiteral("UPDATE STATISTICS S_检索文"));
+    q.execute();
+}
+} // namespace
+
+bool SearchIndex::build(DatabaseConnection& connection,
+                        const std::function<bool(qint64, qint64)>& keepGoing) {
+    if (ready(connection))
+        return true;
+    const qint64 total = remaining(connection);
+    qint64 done = 0;
+    for (;;) {
+        if (keepGoing && !keepGoing(done, total))
+            return false;
+        bool more = false;
+        qint64 indexed = 0;
+        retried(connection, [&] { more = buildChunk(connection, Chunk, &indexed); });
+        if (!more)
+            break;
+        done += indexed;
+    }
+    if (connection.engine() == SqlEngine::SqlCipher)
+        compactFile(connection);
+    else
+        analyze(connection);
+    return true;
+}
+
+void SearchIndex::rebuild(DatabaseConnection& connection,
+                          const std::function<void(qint64, qint64)>& progress) {
+    Transaction t(connection);
+    FreeQuery q(connection);
+    if (connection.engine() == SqlEngine::SqlCipher) {
         for (const RecordFamily* f : families()) {
-            q.setSql(QStringLiteral("Select count(*) from %1").arg(f->table));
-            q.open();
-            total += q.value(0).toLongLong();
+            q.setSql(QStringLiteral("DELETE FROM %1").arg(ftsTable(*f)));
+            q.execute();
         }
+    } else {
+        q.setSql(QStringLiteral("DELETE FROM S_检索文"));
+        q.execute();
     }
-    {
-        EntryWriter writer(connection, staging);
-        for (const RecordFamily* family : families()) {
-            const RecordFamily& f = *family;
-            q.setSql(QStringLiteral("Select min(ID) as lo, max(ID) as hi from %1").arg(f.table));
-            q.open();
-            if (q.value(QStringLiteral("lo")).isNull())
-                continue;
-            const qint64 hi = q.value(QStringLiteral("hi")).toLongLong();
-            // A slice of keys at a time, so a large table is never held whole.
-            constexpr qint64 Slice = 5000;
-            for (qint64 from = q.value(QStringLiteral("lo")).toLongLong(); from <= hi; from += Slice) {
-                q.setSql(selectSql(f, QStringLiteral("ID>=:From and ID<:To")));
-                q.setParam(QStringLiteral("From"), from);
-                q.setParam(QStringLiteral("To"), from + Slice);
-                q.open();
-                for (q.first(); !q.eof(); q.next()) {
-                    writer.add(f.searchCode, q.value(QStringLiteral("ID")).toLongLong(), recordTokens(q, f));
-                    ++done;
-                }
-                if (progress)
-                    progress(done, total);
-            }
-        }
-        writer.flush();
+    markUnbuilt(connection);
+    const qint64 total = remaining(connection);
+    qint64 done = 0;
+    qint64 indexed = 0;
+    while (buildChunk(connection, Chunk, &indexed)) {
+        done += indexed;
+        if (progress)
+            progress(done, total);
     }
-    q.setSql(QStringLiteral("Insert into %1 (检索词, 类别, 记录ID) Select 检索词, 类别, 记录ID from %2 "
-                            "Order by 类别, 检索词, 记录ID")
-                 .arg(table(), staging));
-    q.execute();
-    q.setSql(QStringLiteral("Drop table %1").arg(staging));
-    q.execute();
+    t.commit();
+    if (connection.engine() != SqlEngine::SqlCipher && !connection.inTransaction())
+        analyze(connection);
+}
+
+void SearchIndex::markUnbuilt(DatabaseConnection& connection) {
+    const QStringList statements = createStatements(connection.engine());
+    FreeQuery q(connection);
+    for (const QString& sql : statements.mid(statements.size() - 2)) {
+        q.setSql(sql);
+        q.execute();
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqlEngine.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,20 +12,27 @@ class DatabaseConnection;
 struct BatchChange;
 struct RecordFamily;
 
-// The index behind the one search over every record family: for each record of the lease, sale,
-// rent-demand and purchase-demand tables, every ending of its searched texts (bill number, address,
-// names, phone numbers), cut to a few characters, as rows of S_检索表 (检索词, 类别, 记录ID).
-// "Any part of" a text is then the start of one of its endings, which the table's key (类别,
-// 检索词, 记录ID) finds by range on every engine; the table is written in the same transaction as
-// the record it describes. Searches check what they find against the records themselves.
+// The index behind the one search over the lease, sale, rent-demand and purchase-demand records.
+// A record is described by its document: the folded bill number, then each searched text folded,
+// one a line. Its grams (at each character the next 3 where a digit stands, the next 2 elsewhere,
+// fewer at a text's end) find the records that may hold a query; the document then decides.
+//
+// On the file each family has an FTS4 table (S_检索_<stem>, docid = the record's ID, kept newest
+// first) whose one column holds the bill number and the grams of each text, a line each (the
+// document comes back from them). On the servers S_检索文 holds one row a record: bill, document
+// and (PostgreSQL) the distinct grams under a GIN index.
+//
+// The change watcher writes a record's entry in the transaction of its save. An older database gets
+// its index after opening, a short transaction a chunk (S_检索进度 says where each family's build
+// stands; no row left: the index is whole), so other workstations go on saving meanwhile.
 class SearchIndex {
 public:
-    // The longest ending kept; a longer query is looked up by its first characters and checked
-    // against the record itself.
-    static constexpr int TokenLength = 8;
-
-    static QString table() { return QStringLiteral("S_检索表"); }
+    // The servers' table of the index.
+    static QString table() { return QStringLiteral("S_检索文"); }
+    static QString progressTable() { return QStringLiteral("S_检索进度"); }
     static QString billColumn() { return QStringLiteral("收件号"); }
+    // The file's FTS4 table of a family.
+    static QString ftsTable(const RecordFamily& family);
     // The families searched (those with a 类别), in the registry's order.
     static QList<const RecordFamily*> families();
     static const RecordFamily* family(const QString& table); // null for a table not searched
@@ -32,23 +41,45 @@ public:
     // The text as searched: compatibility forms folded (full-width digits), lower case, only the
     // letters and digits kept (blanks, dashes and brackets of phone numbers and addresses go).
     static QString normalize(const QString& text);
-    // The rows of one record: its bill number from the start, every other text by all endings.
-    static QStringList tokens(const QString& billNumber, const QStringList& texts);
+    static QString document(const QString& billNumber, const QStringList& texts);
+    static QStringList grams(const QString& folded);
+    // Whether a document holds a folded query: the bill number from its start, any text anywhere.
+    static bool holds(const QString& document, const QString& key);
+    // The FTS4 query of a folded query: the phrase of its grams (a prefix where it has none whole),
+    // or a bill number's start.
+    static QString matchQuery(const QString& key);
 
-    // The change watcher of a family's data set: a written record's rows replaced, a deleted
-    // record's rows removed, on the batch's connection inside its transaction.
+    // The keys of the records of a family holding the folded query, newest first, at most limit
+    // (cut set when there were more).
+    static QList<qint64> find(DatabaseConnection& connection, const RecordFamily& family, const QString& key,
+                              int limit, bool& cut);
+
+    // The change watcher of a family's data set: a written record's entry replaced, a deleted
+    // record's removed, on the batch's connection inside its transaction.
     static void watch(DatabaseConnection& connection, const BatchChange& change);
-    // Replaces the rows of one record (before: its words as last read) with those of what the
-    // table holds now (none when it is gone).
-    static void refresh(DatabaseConnection& connection, const RecordFamily& family, qint64 id,
-                        const QStringList& before = {});
-    // Writes the rows of every record of the four tables into the empty index (a database that
-    // had none yet). Runs in the caller's transaction; progress, when given, hears the records done
-    // of the records in all.
-    static void fill(DatabaseConnection& connection,
-                     const std::function<void(qint64 done, qint64 total)>& progress = {});
+    // Writes the entry of one record as the table holds it now (removes it when the record is gone).
+    static void refresh(DatabaseConnection& connection, const RecordFamily& family, qint64 id);
+
+    // The structures of the index and its build state (nothing built yet), per engine.
+    static QStringList createStatements(SqlEngine engine);
+
+    // Whether the index is whole (searches are refused until it is).
+    static bool ready(DatabaseConnection& connection);
+    // Records still to index (an estimate while others save).
+    static qint64 remaining(DatabaseConnection& connection);
+    // Indexes the next chunk of records in its own transaction; false when nothing is left.
+    static bool buildChunk(DatabaseConnection& connection, int records, qint64* indexed = nullptr);
+    // The build as the program runs it after opening: chunk after chunk while keepGoing says so
+    // (it hears records done and records in all), then the file's index merged and its free pages
+    // returned. True when the index is whole.
+    static bool build(DatabaseConnection& connection,
+                      const std::function<bool(qint64 done, qint64 total)>& keepGoing = {});
+    // Marks every family as still to index (a file that received records without their index).
+    static void markUnbuilt(DatabaseConnection& connection);
+    // Every entry made again from the records, in the caller's transaction (a restored database).
+    static void rebuild(DatabaseConnection& connection,
+                        const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 private:
-    static void remove(DatabaseConnection& connection, const RecordFamily& family, qint64 id,
-                       const QStringList& words);
+    static void remove(DatabaseConnection& connection, const RecordFamily& family, qint64 id);
 };

@@ -29,6 +29,11 @@ RecordSearch::Result search(const QString& text) {
 
 void ShowSearchForm(const QString& text) {
     const RecordSearch::Result result = search(text);
+    if (result.unavailable) {
+        MessageBoxService::inform(QApplication::activeWindow(),
+                                  QStringLiteral("查找索引尚未建立完成，下次启动程序时继续建立。"));
+        return;
+    }
     if (result.isEmpty()) {
         MessageBoxService::inform(QApplication::activeWindow(),
                                   QStringLiteral("没有找到与“%1”相符的记录。").arg(text));

@@ -1,5 +1,7 @@
 #include "TUserDM.h"
 
+#include "SearchIndexBuildDialog.h"
+
 #include "DbError.h"
 #include "ErrorGuard.h"
 #include "LintaraSchema.h"
@@ -64,6 +66,13 @@ void TUserDM::openConnection() {
     } catch (...) {
         ADOConnection1.close();
         throw;
+    }
+    // The search index of an older database is built now, outside the upgrade, a short
+    // transaction a chunk; a build that fails leaves the program working without search.
+    try {
+        SearchIndexBuildDialog::run(ADOConnection1);
+    } catch (const std::exception& e) {
+        ErrorGuard::log(nullptr, QStringLiteral("建立查找索引失败"), e);
     }
 }
 

@@ -1,8 +1,10 @@
 // The one search over the four record families at 100,000 records each, on the SQLCipher file and
-// on PostgreSQL: building the index of an existing database (its first opening), then 100 searches
+// on PostgreSQL: building the index of an existing database (its first opening) and its size a
+// record, then 100 searches
 // each by 4 digits of a phone, by 2 characters of an address and by bill number (median and
 // slowest), against a plain LIKE scan of the same tables by the sqlcipher command line and psql.
-//   bench_search [records per table = 100000] [LIKE scans per kind = 20]   (small: 300, 2)
+//   bench_search [records per table = 100000] [LIKE scans per kind = 20] [sqlcipher|postgresql]
+//   (small: 300, 2; both engines)
 // PostgreSQL is measured when LINTARA_PG_PORT names a running test server.
 #include "BenchSize.h"
 #include "DatabaseConnection.h"
@@ -187,21 +189,26 @@ Figures cliScans(const QString& program, const QStringList& args, const QString&
     return figures(times, 0);
 }
 
-// The schema step that makes and fills the index: the one whose statements create S_检索表 (steps
-// added after it come later in the list).
+// The schema step that makes the index's structures: the one whose statements make S_检索进度.
 const SchemaStep& searchIndexStep(SqlEngine engine) {
     const std::vector<SchemaStep>& steps = LintaraSchema::steps();
     const auto makesIndex = [engine](const SchemaStep& s) {
         const QStringList statements = s.statements(engine);
-        return s.program && std::any_of(statements.begin(), statements.end(), [](const QString& sql) {
-                   return sql.contains(QStringLiteral("CREATE TABLE")) &&
-                          sql.contains(QStringLiteral("S_检索表 ("));
-               });
+        return std::any_of(statements.begin(), statements.end(), [](const QString& sql) {
+            return sql.contains(QStringLiteral("CREATE TABLE")) && sql.contains(SearchIndex::progressTable());
+        });
     };
     const auto it = std::find_if(steps.begin(), steps.end(), makesIndex);
     if (it == steps.end())
-        throw DbError(QStringLiteral("no schema step makes S_检索表"));
+        throw DbError(QStringLiteral("no schema step makes S_检索进度"));
     return *it;
+}
+
+qint64 number(DatabaseConnection& c, const QString& sql) {
+    FreeQuery q(c);
+    q.setSql(sql);
+    q.open();
+    return q.value(0).toLongLong();
 }
 
 void run(const QString& engine, int perTable, int scans) {
@@ -220,27 +227,48 @@ void run(const QString& engine, int perTable, int scans) {
     std::printf("\n== %s: %d records in each of the four tables (written in %.1f s)\n", qPrintable(engine),
                 perTable, t.nsecsElapsed() / 1e9);
 
-    // The database as an older program left it: the records without their index, which its
-    // schema step then builds on the first opening.
+    // The database as an older program left it: the records without their index, which the
+    // schema step's structures and the build after the first opening then give it.
     FreeQuery q(c);
-    q.setSql(QStringLiteral("DROP TABLE S_检索表"));
-    q.execute();
+    const auto run = [&q](const QString& sql) {
+        q.setSql(sql);
+        q.execute();
+    };
+    if (c.engine() == SqlEngine::SqlCipher) {
+        for (const RecordFamily* f : SearchIndex::families())
+            run(QStringLiteral("DROP TABLE %1").arg(SearchIndex::ftsTable(*f)));
+        run(QStringLiteral("DROP TABLE S_检索进度"));
+        run(QStringLiteral("VACUUM"));
+    } else {
+        run(QStringLiteral("DROP TABLE S_检索文"));
+        run(QStringLiteral("DROP TABLE S_检索进度"));
+    }
+    const qint64 before = engine == QLatin1String("sqlcipher") ? QFileInfo(db.settings().filePath).size() : 0;
     const SchemaStep& step = searchIndexStep(c.engine());
     t.restart();
     c.begin();
-    for (const QString& sql : step.statements(c.engine())) {
-        q.setSql(sql);
-        q.execute();
-    }
-    step.program(c);
+    for (const QString& sql : step.statements(c.engine()))
+        run(sql);
     c.commit();
+    const double stepS = t.nsecsElapsed() / 1e9;
+    int chunks = 0;
+    SearchIndex::build(c, [&chunks](qint64, qint64) { return ++chunks > 0; });
     const double buildS = t.nsecsElapsed() / 1e9;
-    q.setSql(QStringLiteral("select count(*) from S_检索表"));
-    q.open();
-    std::printf("index built on first opening   %.1f s (%lld rows)", buildS, q.value(0).toLongLong());
-    if (engine == QLatin1String("sqlcipher"))
-        std::printf(", file %.0f MB", QFileInfo(db.settings().filePath).size() / 1e6);
-    std::printf("\n");
+    const double records = 4.0 * perTable;
+    std::printf(
+        "index built on first opening   %.1f s (schema step %.2f s, %d chunks, each its own transaction)\n",
+        buildS, stepS, chunks - 1);
+    if (engine == QLatin1String("sqlcipher")) {
+        const qint64 after = QFileInfo(db.settings().filePath).size();
+        std::printf(
+            "index size                     %.0f bytes a record; file %.0f MB (%.0f MB without the index), "
+            "%lld free pages\n",
+            (after - before) / records, after / 1e6, before / 1e6,
+            number(c, QStringLiteral("PRAGMA freelist_count")));
+    } else {
+        std::printf("index size                     %.0f bytes a record (S_检索文 with its indexes)\n",
+                    number(c, QStringLiteral("SELECT pg_total_relation_size('s_检索文')")) / records);
+    }
 
     QRandomGenerator pickR(7);
     QStringList phones, addresses, billNos;
@@ -303,8 +331,13 @@ int main(int argc, char** argv) {
     DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
     const int perTable = argc > 1 ? atoi(argv[1]) : BenchSize::pick(100000, 300);
     const int scans = argc > 2 ? atoi(argv[2]) : BenchSize::pick(20, 2);
+    // A third argument names the one engine to measure.
+    const QString only = argc > 3 ? QString::fromLatin1(argv[3]) : QString();
     try {
-        run(QStringLiteral("sqlcipher"), perTable, scans);
+        if (only.isEmpty() || only == QLatin1String("sqlcipher"))
+            run(QStringLiteral("sqlcipher"), perTable, scans);
+        if (only == QLatin1String("sqlcipher"))
+            return 0;
         if (TestSupport::pgAvailable())
             run(QStringLiteral("postgresql"), perTable, scans);
         else

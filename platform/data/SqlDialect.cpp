@@ -229,6 +229,12 @@ QString SqlDialect::expressionIndex(const QString& name, const QString& table,
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, parts.join(QStringLiteral(", ")));
 }
 
+QString SqlDialect::trimmed(const QString& expression) const {
+    // SQL Server knows TRIM only from 2017 on.
+    return m_engine == SqlEngine::SqlServer ? QStringLiteral("LTRIM(RTRIM(%1))").arg(expression)
+                                            : QStringLiteral("TRIM(%1)").arg(expression);
+}
+
 QString SqlDialect::textLiteral(const QString& text) const {
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));

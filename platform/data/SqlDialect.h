@@ -62,6 +62,8 @@ public:
     QString expressionIndex(const QString& name, const QString& table, const QStringList& expressions) const;
     // A text literal (Unicode on every engine).
     QString textLiteral(const QString& text) const;
+    // A text expression without its leading and trailing blanks.
+    QString trimmed(const QString& expression) const;
 
 private:
     explicit SqlDialect(SqlEngine engine) : m_engine(engine) {}

@@ -1,5 +1,8 @@
 #include "AdminTestData.h"
 
+#include "RecordFamily.h"
+#include "SearchIndex.h"
+
 #include "DatabaseConnection.h"
 #include "DatabaseMaintenance.h"
 #include "FreeQuery.h"
@@ -109,6 +112,9 @@ void makeOlderBackup(const QString& path) {
     exec(c, QStringLiteral("DROP TABLE S_检索表"));
     exec(c, QStringLiteral("DROP TABLE S_佣金分成"));
     exec(c, QStringLiteral("DROP TABLE S_成交记录"));
+    for (const RecordFamily* f : SearchIndex::families())
+        exec(c, QStringLiteral("DROP TABLE %1").arg(SearchIndex::ftsTable(*f)));
+    exec(c, QStringLiteral("DROP TABLE S_检索进度"));
     exec(c, QStringLiteral("UPDATE S_参数表 SET 参数值 = '1' WHERE 编码 = 'SchemaVersion'"));
 }
 
@@ -119,7 +125,8 @@ void makeUpgradeFail(const QString& path) {
     s.key = DatabaseMaintenance::backupKey();
     DatabaseConnection c(QStringLiteral("failing_backup"));
     c.open(s);
-    exec(c, QStringLiteral("CREATE TABLE S_检索表_新 (x INTEGER)"));
+    // The step that makes the search index's build state cannot write into a view of that name.
+    exec(c, QStringLiteral("CREATE VIEW S_检索进度 AS SELECT 1 AS 类别, 0 AS 已建至"));
 }
 
 } // namespace AdminTestData

@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(count(db.connection, QStringLiteral("S_操作日志")), qint64(0));
         QCOMPARE(SchemaUpgrade::version(db.connection), LintaraSchema::currentVersion());
         // The search index the backup lacked is built from the restored records.
-        QVERIFY(count(db.connection, QStringLiteral("S_检索表")) > 0);
+        QVERIFY(count(db.connection, QStringLiteral("S_检索_出租表")) > 0);
     }
 
     void inUseRefusals_data() {
@@ -463,7 +463,7 @@ private slots:
         const qsizetype index = units.indexOf(DatabaseMaintenance::Unit::Records);
         QVERIFY2(index >= 0, qPrintable(steps.join(u'|')));
         QCOMPARE(reports[index].last(), (QPair<qint64, qint64>(120, 120)));
-        QVERIFY(count(db.connection, QStringLiteral("S_检索表")) > 0);
+        QVERIFY(count(db.connection, QStringLiteral("S_检索_出租表")) > 0);
     }
 
     // A database file that is itself called New.HDB is compacted like any other.

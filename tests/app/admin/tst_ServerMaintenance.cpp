@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(count(server.connection, QStringLiteral("S_操作日志")), qint64(0));
         QCOMPARE(SchemaUpgrade::version(server.connection), LintaraSchema::currentVersion());
         // The search index the backup lacked is built from the restored records.
-        QVERIFY(count(server.connection, QStringLiteral("S_检索表")) > 0);
+        QVERIFY(count(server.connection, QStringLiteral("S_检索文")) > 0);
         exec(
             server.connection,
             QStringLiteral("INSERT INTO S_操作日志 (操作时间, 操作) VALUES ('2026-01-02 08:00:00', '新增')"));

@@ -7,9 +7,11 @@
 #include "LintaraSchema.h"
 #include "MessageBoxService.h"
 #include "PageActions.h"
+#include "RecordFamily.h"
 #include "RecordSearch.h"
 #include "SchemaUpgrade.h"
 #include "SearchIndex.h"
+#include "SearchIndexBuildDialog.h"
 #include "SessionTestBed.h"
 #include "ShowSearchForm.h"
 #include "TFrm_LeaseDetail.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -232,18 +235,47 @@ private slots:
         QCOMPARE(found(bed.connection(), QStringLiteral("湖墅")), QStringList{mine});
     }
 
+    // The database as the program of schema version 5 left it: the word-ending table S_检索表,
+    // filled, and none of the gram index.
+    static void makeVersionFive(DatabaseConnection& c, int oldRows) {
+        FreeQuery q(c);
+        const auto run = [&q](const QString& sql) {
+            q.setSql(sql);
+            q.execute();
+        };
+        if (c.engine() == SqlEngine::SqlCipher) {
+            for (const RecordFamily* f : SearchIndex::families())
+                run(QStringLiteral("DROP TABLE %1").arg(SearchIndex::ftsTable(*f)));
+        } else {
+            run(QStringLiteral("DROP TABLE S_检索文"));
+        }
+        run(QStringLiteral("DROP TABLE S_检索表"));
+        run(QStringLiteral("DROP TABLE S_检索进度"));
+        for (const QString& sql : LintaraSchema::steps()[1].statements(c.engine()))
+            run(sql);
+        run(QStringLiteral("UPDATE S_参数表 SET 参数值='5' WHERE 编码='SchemaVersion'"));
+        c.begin();
+        for (int i = 0; i < oldRows; ++i) {
+            q.setSql(QStringLiteral("INSERT INTO S_检索表 (检索词, 类别, 记录ID) VALUES (:w, 1, :i)"));
+            q.setParam(QStringLiteral("w"), QStringLiteral("老词%1").arg(i));
+            q.setParam(QStringLiteral("i"), i);
+            q.execute();
+        }
+        c.commit();
+    }
+
     void olderDatabase_data() { addEngines(); }
 
-    // A database of the program before the search: its records are found once it has been opened.
+    // A database of an older program: the upgrade only makes the index's structures; the build
+    // after opening goes chunk by chunk, a cancelled one leaves search off (saying so) and goes on
+    // at the next start, records saved meanwhile are indexed by their save, and on the file the
+    // pages of the old index go back afterwards.
     void olderDatabase() {
         QFETCH(QString, engine);
         SessionTestBed bed(engine);
+        GuiTestScope scope;
         DatabaseConnection& c = bed.connection();
-        FreeQuery q(c);
-        q.setSql(QStringLiteral("drop table S_检索表"));
-        q.execute();
-        q.setSql(QStringLiteral("update S_参数表 set 参数值='1' where 编码='SchemaVersion'"));
-        q.execute();
+        makeVersionFive(c, 20000);
         const int lease = bed.insertLease({{QStringLiteral("收件号"), QStringLiteral("00000005")},
                                            {QStringLiteral("房屋地址"), QStringLiteral("临平区迎宾路")},
                                            {QStringLiteral("联系电话一"), QStringLiteral("13333334444")}});
@@ -253,10 +285,83 @@ private slots:
 
         LintaraSchema::upgrade(c);
         QCOMPARE(SchemaUpgrade::version(c), LintaraSchema::currentVersion());
-        QCOMPARE(found(c, QStringLiteral("迎宾")), (QStringList{hitKey(1, lease), hitKey(3, rent)}));
+        QVERIFY(RecordSearch::find(c, QStringLiteral("迎宾")).unavailable);
+
+        // The window over the build: its caption, and 取消 after the first chunk.
+        QString caption;
+        const QString grabs = qEnvironmentVariable("LINTARA_GRAB_DIR");
+        SearchIndexBuildDialog::setChunkHook([&caption, &grabs, &engine](SearchIndexBuildDialog& d) {
+            caption = d.labelText();
+            if (!grabs.isEmpty())
+                d.grab().save(QDir(grabs).filePath(QStringLiteral("search-build-%1.png").arg(engine)));
+            if (d.value() > 0 || d.wasCanceled())
+                return;
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("BtCancel")), Qt::LeftButton);
+        });
+        QVERIFY(!SearchIndexBuildDialog::run(c));
+        SearchIndexBuildDialog::setChunkHook({});
+        QCOMPARE(caption, QStringLiteral("正在建立查找索引 …"));
+        QVERIFY(!SearchIndex::ready(c));
+        ShowSearchForm(QStringLiteral("迎宾"));
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("查找索引尚未建立完成，下次启动程序时继续建立。")});
+
+        // Saved while the build stands halfway: found by its save.
+        Tfrm_HouseLease list;
+        const QString saved = save(list, {{QStringLiteral("房屋地址"), QStringLiteral("迎宾路9号")}});
+
+        // The next start goes on where the build stopped.
+        int chunks = 0;
+        QVERIFY(SearchIndex::build(c, [&chunks](qint64, qint64) { return ++chunks > 0; }));
+        QVERIFY(chunks > 1);
+        QVERIFY(SearchIndex::ready(c));
+        QCOMPARE(found(c, QStringLiteral("迎宾")), (QStringList{saved, hitKey(1, lease), hitKey(3, rent)}));
         QCOMPARE(found(c, QStringLiteral("3444")), QStringList{hitKey(1, lease)});
         QCOMPARE(found(c, QStringLiteral("周")), QStringList{hitKey(3, rent)});
         QCOMPARE(found(c, QStringLiteral("00000005")), QStringList{hitKey(1, lease)});
+        if (engine == QLatin1String("sqlcipher")) {
+            FreeQuery q(c);
+            q.setSql(QStringLiteral("PRAGMA freelist_count"));
+            q.open();
+            QCOMPARE(q.value(0).toLongLong(), qint64(0));
+        }
+    }
+
+    void newestFirst_data() { addEngines(); }
+
+    // A family lists its newest records holding the query; records the grams find but that do
+    // not hold the query (a query longer than any gram) never take a place in the list.
+    void newestFirst() {
+        QFETCH(QString, engine);
+        SessionTestBed bed(engine);
+        DatabaseConnection& c = bed.connection();
+        const auto add = [&](const QString& address, const QString& phone) {
+            const int id = bed.insertLease(
+                {{QStringLiteral("房屋地址"), address}, {QStringLiteral("联系电话一"), phone}});
+            SearchIndex::refresh(c, *SearchIndex::family(1), id);
+            return hitKey(1, id);
+        };
+        QStringList holding;
+        for (int i = 0; i < 4; ++i)
+            holding << add(QStringLiteral("西溪路%1号").arg(i), QStringLiteral("1381234567%1").arg(i));
+        // Newer, the same first grams, another end.
+        for (int i = 0; i < 4; ++i)
+            add(QStringLiteral("西溪北路"), QStringLiteral("1381234569%1").arg(i));
+
+        const auto keys = [](const RecordSearch::Result& r) {
+            QStringList out;
+            for (const SearchHit& h : r.hits)
+                out << hitKey(h.family, h.id);
+            return out;
+        };
+        RecordSearch::Result r = RecordSearch::find(c, QStringLiteral("西溪路"), 2);
+        QCOMPARE(keys(r), (QStringList{holding[3], holding[2]}));
+        QCOMPARE(r.cutFamilies, QList<int>{1});
+        r = RecordSearch::find(c, QStringLiteral("13812345672"), 2);
+        QCOMPARE(keys(r), QStringList{holding[2]});
+        QVERIFY(r.cutFamilies.isEmpty());
+        r = RecordSearch::find(c, QStringLiteral("138123456"), 3);
+        QCOMPARE(r.hits.size(), 3);
+        QCOMPARE(r.cutFamilies, QList<int>{1});
     }
 
     void searchBox_data() { addEngines(); }

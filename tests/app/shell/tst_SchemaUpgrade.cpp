@@ -33,7 +33,8 @@ QString withoutChangeLog(const QString& script) {
     old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_操作日志 \\(.*?\\n\\);\\n"),
                                   QRegularExpression::DotMatchesEverythingOption));
     old.remove(QRegularExpression(QStringLiteral("CREATE INDEX IX_操作日志_操作时间[^\\n]*\\n")));
-    old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_检索表 \\([^;]*;")));
+    old.remove(QRegularExpression(QStringLiteral("CREATE TABLE S_检索\\S* \\([^;]*;\\n")));
+    old.remove(QRegularExpression(QStringLiteral("[^\\n]*S_检索[^\\n]*\\n")));
     Q_ASSERT(!old.contains(QStringLiteral("S_操作日志")) && !old.contains(QStringLiteral("S_检索表")));
     return old;
 }
@@ -61,7 +62,7 @@ QString firstReleaseScript(const QString& script) {
     // Nor the 配对 bands and the indexes 配对 and the duplicate question use.
     lines.removeIf([](const QString& l) {
         return l.contains(QStringLiteral("SchemaVersion")) || l.contains(QStringLiteral("'PDJG'")) ||
-               l.contains(QStringLiteral("'PDMJ'")) || l.contains(QStringLiteral("_配对 ON")) ||
+               l.contains(QStringLiteral("'PDMJ'")) || l.contains(QStringLiteral("_配对")) ||
                l.contains(QStringLiteral("键 ON")) || l.contains(QStringLiteral("_受理日期 ON")) ||
                l.contains(QStringLiteral("_编辑人 ON"));
     });
