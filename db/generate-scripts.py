@@ -10,16 +10,17 @@ lease = [('ID',A)] + common_house + [('租金',M),('区域',T(20)),('竣工日�
  ('装修情况',T(100)),('交通情况',T(100)),('周围环境',T(200)),('联系人',T(50)),('联系电话一',T(40)),('联系电话二',T(40)),
  ('联系人身份证号',T(17)),('出租方备注',T(200)),('编辑人',T(20)),('编辑日期',D),('承租人姓名',T(20)),('承租人联系电话',T(20)),
  ('承租人身份证号码',T(20)),('承租价格',M),('承租日期',D),('承租截止日期',D),('承租方备注',T(200)),('状态位',T(6)),
- ('受理人',T(20)),('受理日期',D),('合同号',T(20)),('佣金金额',M),('跟踪报警标志',B),('跟踪报警日期',D)]
+ ('受理人',T(20)),('受理日期',D),('合同号',T(20)),('佣金金额',M),('跟踪报警标志',B),('跟踪报警日期',D),
+ ('编辑人代码',T(20)),('受理人代码',T(20))]
 sale = [('ID',A)] + common_house + [('产别',T(20)),('售价',M),('区域',T(20)),('竣工日期',D),('使用年限',I),('产权证号',T(50)),
  ('房屋设施',T(200)),('装修情况',T(100)),('交通情况',T(100)),('周围环境',T(200)),('联系人',T(50)),('联系电话一',T(40)),
  ('联系电话二',T(40)),('联系人身份证号',T(17)),('出租方备注',T(200)),('编辑人',T(20)),('编辑日期',D),('购买人姓名',T(20)),
  ('购买人联系电话',T(20)),('购买人身份证号码',T(20)),('购买价格',M),('购买日期',D),('购买方备注',T(200)),('状态位',T(6)),
- ('受理人',T(20)),('受理日期',D),('合同号',T(20)),('佣金金额',M)]
+ ('受理人',T(20)),('受理日期',D),('合同号',T(20)),('佣金金额',M),('编辑人代码',T(20)),('受理人代码',T(20))]
 def demand(amount):
     return [('ID',A)] + common_house + [(amount,M),('区域',T(20)),('房屋设施',T(200)),('装修情况',T(100)),('交通情况',T(100)),
      ('周围环境',T(200)),('联系人',T(50)),('联系电话一',T(40)),('联系电话二',T(40)),('联系人身份证号',T(17)),('备注',T(200)),
-     ('编辑人',T(20)),('编辑日期',D)]
+     ('编辑人',T(20)),('编辑日期',D),('编辑人代码',T(20))]
 audit = [('编号',A),('操作时间',T(19)),('用户代码',T(20)),('操作人',T(20)),('工作站',T(64)),('业务',T(20)),
  ('表名',T(20)),('记录号',T(60)),('收件号',T(10)),('操作',T(10)),('变更内容',T(4000))]
 # (name, columns, primary key columns (non-auto), not-null key columns)
@@ -38,12 +39,14 @@ tables = [
  ('S_操作日志', audit, []),
  # The index of the one search: every ending of a record's searched texts -> family and record.
  ('S_检索表', [('检索词',W(8)),('类别',I),('记录ID',I)], ['类别','检索词','记录ID']),
+ # Rights an administrator granted ('1') or withdrew ('0') for an operator; no row: the default.
+ ('S_用户权限', [('用户代码',T(20)),('权限',T(20)),('允许',T(1))], ['用户代码','权限']),
 ]
 # Tables whose key columns are only required, without a primary key.
 no_primary_key = {'S_字典'}
 # The search index is its key alone: on the file it is kept as the key's tree only.
 without_rowid = {'S_检索表'}
-assert len(lease)==36 and len(sale)==35 and len(demand('x'))==20
+assert len(lease)==38 and len(sale)==37 and len(demand('x'))==21
 indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出租表_跟踪报警日期','H_出租表','跟踪报警日期'),
  ('IX_出售表_编辑日期','H_出售表','编辑日期'),('IX_求租表_编辑日期','H_求租表','编辑日期'),
  ('IX_求购表_编辑日期','H_求购表','编辑日期'),('IX_字典_TypeName','S_字典','TypeName'),
@@ -87,7 +90,7 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 5
+schema_version = 6
 params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')

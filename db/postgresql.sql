@@ -37,7 +37,9 @@ CREATE TABLE H_出租表 (
     合同号 varchar(20),
     佣金金额 numeric(19,4),
     跟踪报警标志 boolean DEFAULT false,
-    跟踪报警日期 date
+    跟踪报警日期 date,
+    编辑人代码 varchar(20),
+    受理人代码 varchar(20)
 );
 
 CREATE TABLE H_出售表 (
@@ -75,7 +77,9 @@ CREATE TABLE H_出售表 (
     受理人 varchar(20),
     受理日期 date,
     合同号 varchar(20),
-    佣金金额 numeric(19,4)
+    佣金金额 numeric(19,4),
+    编辑人代码 varchar(20),
+    受理人代码 varchar(20)
 );
 
 CREATE TABLE H_求租表 (
@@ -98,7 +102,8 @@ CREATE TABLE H_求租表 (
     联系人身份证号 varchar(17),
     备注 varchar(200),
     编辑人 varchar(20),
-    编辑日期 date
+    编辑日期 date,
+    编辑人代码 varchar(20)
 );
 
 CREATE TABLE H_求购表 (
@@ -121,7 +126,8 @@ CREATE TABLE H_求购表 (
     联系人身份证号 varchar(17),
     备注 varchar(200),
     编辑人 varchar(20),
-    编辑日期 date
+    编辑日期 date,
+    编辑人代码 varchar(20)
 );
 
 CREATE TABLE S_用户表 (
@@ -180,6 +186,13 @@ CREATE TABLE S_检索表 (
     PRIMARY KEY (类别, 检索词, 记录ID)
 );
 
+CREATE TABLE S_用户权限 (
+    用户代码 varchar(20) NOT NULL,
+    权限 varchar(20) NOT NULL,
+    允许 varchar(1),
+    PRIMARY KEY (用户代码, 权限)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -220,7 +233,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '5');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '6');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

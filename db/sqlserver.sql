@@ -39,7 +39,9 @@ CREATE TABLE H_出租表 (
     合同号 nvarchar(20),
     佣金金额 money,
     跟踪报警标志 bit DEFAULT 0,
-    跟踪报警日期 date
+    跟踪报警日期 date,
+    编辑人代码 nvarchar(20),
+    受理人代码 nvarchar(20)
 );
 
 CREATE TABLE H_出售表 (
@@ -77,7 +79,9 @@ CREATE TABLE H_出售表 (
     受理人 nvarchar(20),
     受理日期 date,
     合同号 nvarchar(20),
-    佣金金额 money
+    佣金金额 money,
+    编辑人代码 nvarchar(20),
+    受理人代码 nvarchar(20)
 );
 
 CREATE TABLE H_求租表 (
@@ -100,7 +104,8 @@ CREATE TABLE H_求租表 (
     联系人身份证号 nvarchar(17),
     备注 nvarchar(200),
     编辑人 nvarchar(20),
-    编辑日期 date
+    编辑日期 date,
+    编辑人代码 nvarchar(20)
 );
 
 CREATE TABLE H_求购表 (
@@ -123,7 +128,8 @@ CREATE TABLE H_求购表 (
     联系人身份证号 nvarchar(17),
     备注 nvarchar(200),
     编辑人 nvarchar(20),
-    编辑日期 date
+    编辑日期 date,
+    编辑人代码 nvarchar(20)
 );
 
 CREATE TABLE S_用户表 (
@@ -182,6 +188,13 @@ CREATE TABLE S_检索表 (
     PRIMARY KEY (类别, 检索词, 记录ID)
 );
 
+CREATE TABLE S_用户权限 (
+    用户代码 nvarchar(20) NOT NULL,
+    权限 nvarchar(20) NOT NULL,
+    允许 nvarchar(1),
+    PRIMARY KEY (用户代码, 权限)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -210,7 +223,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DBZQF', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DisPlayTel', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDJG', N'15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDMJ', N'20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'5');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'6');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES (N'01', N'恒信房屋中介服务有限公司', N'杭州市西湖区文三路168号', N'0571-88123456', N'http://www.hengxinfw.com.cn', N'service@hengxinfw.com.cn');

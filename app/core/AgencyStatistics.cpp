@@ -177,14 +177,21 @@ QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& from, const 
     return out;
 }
 
-QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const QDate& to) const {
+namespace {
+QString onlyAgent(const QString& agentCode) {
+    return agentCode.isEmpty() ? QString() : QStringLiteral(" AND 受理人代码 = :AgentCode");
+}
+} // namespace
+
+QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const QDate& to,
+                                                      const QString& agentCode) const {
     auto closed = [&](const QString& kind, const QString& table, const char* state, const char* client,
                       const char* price) {
         return QStringLiteral(
                    "SELECT '%1' AS kind, 收件号, 受理日期, 受理人, 房屋地址, 区域, 房型, %2 AS client, "
-                   "%3 AS price, 佣金金额 FROM %4 WHERE 状态位 = :%5 AND%6")
+                   "%3 AS price, 佣金金额 FROM %4 WHERE 状态位 = :%5 AND%6%7")
             .arg(kind, QString::fromUtf8(client), QString::fromUtf8(price), table, QLatin1String(state),
-                 inPeriod(QStringLiteral("受理日期")));
+                 inPeriod(QStringLiteral("受理日期")), onlyAgent(agentCode));
     };
     const QString sql = closed(QStringLiteral("出租"), LeaseTable, "Leased", "承租人姓名", "承租价格") +
                         QStringLiteral(" UNION ALL ") +
@@ -193,6 +200,8 @@ QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const Q
     PeriodQuery q(m_connection, sql, from, to);
     q->setParam(QStringLiteral("Leased"), Leased);
     q->setParam(QStringLiteral("Sold"), Sold);
+    if (!agentCode.isEmpty())
+        q->setParam(QStringLiteral("AgentCode"), agentCode);
     q->open();
     QList<Deal> out;
     out.reserve(q->recordCount());
@@ -213,14 +222,14 @@ QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const Q
     return out;
 }
 
-QList<AgencyStatistics::AgentMonth> AgencyStatistics::commissionByAgent(const QDate& from,
-                                                                        const QDate& to) const {
+QList<AgencyStatistics::AgentMonth> AgencyStatistics::commissionByAgent(const QDate& from, const QDate& to,
+                                                                        const QString& agentCode) const {
     const SqlDialect& d = m_connection.dialect();
     auto closed = [&](const char* kind, const QString& table, const char* state) {
         return QStringLiteral("SELECT COALESCE(受理人, '') AS a, %1 AS m, '%2' AS k, 佣金金额 AS c FROM %3 "
-                              "WHERE 状态位 = :%4 AND%5")
+                              "WHERE 状态位 = :%4 AND%5%6")
             .arg(d.monthOf(QStringLiteral("受理日期")), QLatin1String(kind), table, QLatin1String(state),
-                 inPeriod(QStringLiteral("受理日期")));
+                 inPeriod(QStringLiteral("受理日期")), onlyAgent(agentCode));
     };
     const QString sql = QStringLiteral("SELECT a, m, k, COUNT(*) AS n, SUM(c) AS c FROM (") +
                         closed("L", LeaseTable, "Leased") + QStringLiteral(" UNION ALL ") +
@@ -228,6 +237,8 @@ QList<AgencyStatistics::AgentMonth> AgencyStatistics::commissionByAgent(const QD
     PeriodQuery q(m_connection, sql, from, to);
     q->setParam(QStringLiteral("Leased"), Leased);
     q->setParam(QStringLiteral("Sold"), Sold);
+    if (!agentCode.isEmpty())
+        q->setParam(QStringLiteral("AgentCode"), agentCode);
     q->open();
     std::map<std::pair<QString, QString>, AgentMonth> cells;
     for (q->first(); !q->eof(); q->next()) {

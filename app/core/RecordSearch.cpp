@@ -4,6 +4,7 @@
 #include "FreeQuery.h"
 #include "RecordFamily.h"
 #include "SearchIndex.h"
+#include "SearchVisibility.h"
 #include "SqlDialect.h"
 
 #include <QSet>
@@ -39,6 +40,8 @@ RecordSearch::Result RecordSearch::find(DatabaseConnection& connection, const QS
             continue;
         QList<SearchHit> hits = records(connection, f.searchCode, ids);
         hits.removeIf([&key](const SearchHit& h) { return !holds(h, key); });
+        // Private numbers match only on what the viewer sees of them.
+        SearchVisibility::filter(hits, key);
         std::sort(hits.begin(), hits.end(), [](const SearchHit& a, const SearchHit& b) {
             return a.date != b.date ? a.date > b.date : a.id > b.id;
         });
@@ -93,6 +96,12 @@ QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, int famil
     columns << f.searchColumns;
     if (!f.stateColumn.isEmpty())
         columns << f.stateColumn;
+    const auto ownerOf = [&f](int column) {
+        return column < f.searchColumns.size() ? f.phoneOwner(f.searchColumns[column]) : QString();
+    };
+    for (const QString& owner : {ownerOf(2), ownerOf(5)})
+        if (!owner.isEmpty() && !columns.contains(owner))
+            columns << owner;
     FreeQuery q(connection);
     q.setSql(QStringLiteral("Select %1 from %2 where ID in (%3)")
                  .arg(columns.join(QStringLiteral(", ")), f.table, marks.join(QStringLiteral(", "))));
@@ -116,6 +125,10 @@ QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, int famil
         h.party = text(4);
         h.partyPhone = text(5);
         h.registeredBy = q.text(QStringLiteral("编辑人"));
+        if (const QString owner = ownerOf(2); !owner.isEmpty())
+            h.phoneOwner = q.text(owner);
+        if (const QString owner = ownerOf(5); !owner.isEmpty())
+            h.partyPhoneOwner = q.text(owner);
         h.date = q.value(QStringLiteral("编辑日期")).toDate();
         out << h;
     }

@@ -1,9 +1,11 @@
 #include "ShowResults.h"
 
 #include "ErrorGuard.h"
+#include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "TFrm_AllStat.h"
 #include "TFrm_PersonStat.h"
+#include "UserRights.h"
 
 #include <memory>
 
@@ -21,6 +23,11 @@ void ShowPersonStatForm(QWidget* parent) {
 }
 
 void ShowAllStatForm(QWidget* parent) {
+    // The whole agency's figures are every agent's.
+    if (!UserRights::held(UserRights::Right::AllFigures)) {
+        MessageBoxService::refuse(parent, UserRights::refusalText());
+        return;
+    }
     showModal(new TFrm_AllStat(parent));
 }
 

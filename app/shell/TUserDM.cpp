@@ -1,5 +1,7 @@
 #include "TUserDM.h"
 
+#include <QDir>
+
 #include "DbError.h"
 #include "ErrorGuard.h"
 #include "LintaraSchema.h"
@@ -131,6 +133,10 @@ void TUserDM::BuildConnectionString() {
         s.user = ini.userName;
         s.password = ini.password;
         s.database = ini.dataBaseName;
+        s.sslMode = ini.sslMode;
+        s.sslRootCert = ini.sslRootCert;
+        if (!s.sslRootCert.isEmpty() && QDir::isRelativePath(s.sslRootCert))
+            s.sslRootCert = QDir(m_session.AppGlobals.AppPath).filePath(s.sslRootCert);
     }
     m_settings = s;
 }
