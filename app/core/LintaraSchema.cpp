@@ -2,6 +2,7 @@
 
 #include "CompareKeys.h"
 #include "DatabaseConnection.h"
+#include "DbError.h"
 #include "FreeQuery.h"
 #include "PasswordHash.h"
 #include "SearchIndex.h"
@@ -195,13 +196,16 @@ const Owner kOwners[] = {{"H_出租表", "编辑人代码", "编辑人"}, {"H_�
                          {"H_出售表", "编辑人代码", "编辑人"}, {"H_出售表", "受理人代码", "受理人"},
                          {"H_求租表", "编辑人代码", "编辑人"}, {"H_求购表", "编辑人代码", "编辑人"}};
 
+// SQLite only: a statement that fails to compile leaves the transaction as it was.
 bool hasColumn(DatabaseConnection& c, const QString& table, const QString& column) {
     FreeQuery q(c);
-    q.setSql(QStringLiteral("Select name from pragma_table_info(:Table) where name=:Column"));
-    q.setParam(QStringLiteral("Table"), table);
-    q.setParam(QStringLiteral("Column"), column);
-    q.open();
-    return !q.isEmpty();
+    q.setSql(QStringLiteral("Select %1 from %2 where 1=0").arg(column, table));
+    try {
+        q.open();
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
 }
 
 // The owners' codes: columns added where missing (SQLite knows no ADD COLUMN IF NOT EXISTS), filled
