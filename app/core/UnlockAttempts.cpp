@@ -28,11 +28,13 @@ void UnlockAttempts::failed(const QString& typedCode) {
         m_waitUntil = m_clock().addSecs(qint64(FirstWaitSeconds) << doublings);
     }
     try {
-        AuditTrail::event(Session::current().ADOConnection1, QStringLiteral("锁定"), QStringLiteral("解锁失败"),
+        AuditTrail::event(Session::current().ADOConnection1, QStringLiteral("锁定"),
+                          QStringLiteral("解锁失败"),
                           QStringLiteral("用户代码「%1」；第%2次").arg(typedCode.left(20)).arg(m_failures));
     } catch (const std::exception& e) {
         // The lock holds whether or not the log row could be written.
-        ErrorLog::write(QStringLiteral("TsyssdForm"), {QStringLiteral("解锁失败未能记录"), QString::fromUtf8(e.what())});
+        ErrorLog::write(QStringLiteral("TsyssdForm"),
+                        {QStringLiteral("解锁失败未能记录"), QString::fromUtf8(e.what())});
     }
 }
 

@@ -21,8 +21,8 @@ size_t qHash(UserRights::Right right, size_t seed) {
 }
 
 QList<UserRights::Right> UserRights::all() {
-    return {Right::SeeOthersPhones, Right::Export,     Right::DeleteRecords, Right::AllFigures,
-            Right::SystemConfig,    Right::RestoreCompact, Right::UserAdmin, Right::AuditLog};
+    return {Right::SeeOthersPhones, Right::Export,         Right::DeleteRecords, Right::AllFigures,
+            Right::SystemConfig,    Right::RestoreCompact, Right::UserAdmin,     Right::AuditLog};
 }
 
 QString UserRights::name(Right right) {
@@ -125,7 +125,8 @@ void UserRights::store(const QString& userCode, Right right, bool allowed) {
     q.setParam(QStringLiteral("Right"), name(right));
     q.setParam(QStringLiteral("Allowed"), allowed ? kAllowed : kWithdrawn);
     q.execute();
-    AuditTrail::event(c, QStringLiteral("用户管理"), allowed ? QStringLiteral("授予权限") : QStringLiteral("收回权限"),
+    AuditTrail::event(c, QStringLiteral("用户管理"),
+                      allowed ? QStringLiteral("授予权限") : QStringLiteral("收回权限"),
                       QStringLiteral("用户代码「%1」；权限「%2」").arg(userCode, name(right)));
     t.commit();
     s.forgetRights();
