@@ -469,6 +469,8 @@ private slots:
         const int li = bed.addUser(QStringLiteral("li"), QString(), QStringLiteral("李四"), kOperator);
         bed.logIn(me);
         withUserWindow([&](Tuser_Form* form) {
+            if (const QString dir = qEnvironmentVariable("LINTARA_GRAB_DIR"); !dir.isEmpty())
+                form->grab().save(dir + QStringLiteral("/user-window.png"));
             if (!refused)
                 QVERIFY(form->dxDBGrid1->locate(li));
             if (refused) {

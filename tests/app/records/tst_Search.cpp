@@ -244,8 +244,11 @@ private slots:
         q.execute();
         q.setSql(QStringLiteral("update S_参数表 set 参数值='1' where 编码='SchemaVersion'"));
         q.execute();
+        // Registered by the searching clerk, so the number is found by any of its digits.
         const int lease = bed.insertLease({{QStringLiteral("收件号"), QStringLiteral("00000005")},
                                            {QStringLiteral("房屋地址"), QStringLiteral("临平区迎宾路")},
+                                           {QStringLiteral("编辑人"), QStringLiteral("张三")},
+                                           {QStringLiteral("编辑人代码"), QStringLiteral("zs")},
                                            {QStringLiteral("联系电话一"), QStringLiteral("13333334444")}});
         const int rent = bed.insertRow(QStringLiteral("H_求租表"),
                                        {{QStringLiteral("联系人"), QStringLiteral("周迅")},
