@@ -4,6 +4,7 @@
 #include "ExportLog.h"
 #include "ExportTable.h"
 #include "TUserRightsFrm.h"
+#include "ToolbarGlyphs.h"
 #include "UserRights.h"
 
 #include "AuditTrail.h"
@@ -21,6 +22,7 @@
 #include "TuseraddForm.h"
 #include "UserAccounts.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,7 +55,12 @@ Tuser_Form::Tuser_Form(QWidget* parent) : Ttemplet(SessionFrame(), parent) {
     ToolButton5->setText(QStringLiteral("改密"));
     ToolButton5->setAccessibleName(QStringLiteral("改密"));
     ToolButton8 = TbClose;
-    TbRights = addToolButton(QStringLiteral("TbRights"), QStringLiteral("权限"), 11);
+    TbRights = addToolButton(QStringLiteral("TbRights"), QStringLiteral("权限"), ToolbarGlyphs::User);
+    // Among the window's own buttons, before the separator of 退出.
+    if (auto* bar = qobject_cast<QBoxLayout*>(TbRights->parentWidget()->layout())) {
+        bar->removeWidget(TbRights);
+        bar->insertWidget(bar->indexOf(ToolSep3), TbRights);
+    }
     for (QWidget* w : {static_cast<QWidget*>(TbRefresh), static_cast<QWidget*>(TbPrint),
                        static_cast<QWidget*>(ToolSep1), static_cast<QWidget*>(ToolSep2)})
         w->hide();
