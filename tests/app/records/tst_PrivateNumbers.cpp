@@ -20,6 +20,7 @@
 #include "TUser.h"
 #include "TestSupport.h"
 #include "TmainForm.h"
+#include "UserRights.h"
 #include "WindowDriver.h"
 
 #include <QFileInfo>
@@ -390,6 +391,32 @@ private slots:
                                  QCOMPARE(w->TvResults->topLevelItem(0)->child(0)->text(4), shown);
                              });
         QCOMPARE(shownTexts(), QStringList());
+    }
+
+    void withdrawnRights_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("button");
+        for (const QString& e : SessionTestBed::engines())
+            for (const char* b : {"TbExport", "TbDelete"})
+                QTest::addRow("%s: %s", qPrintable(e), b) << e << QString::fromLatin1(b);
+    }
+    // An operator whose 导出 or 删除记录 an administrator withdrew is refused at the list's button.
+    void withdrawnRights() {
+        QFETCH(QString, engine);
+        QFETCH(QString, button);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        viewer(QStringLiteral("管理员"), false);
+        UserRights::store(QStringLiteral("zs"),
+                          button == QStringLiteral("TbExport") ? UserRights::Right::Export
+                                                               : UserRights::Right::DeleteRecords,
+                          false);
+        viewer(QStringLiteral("操作员"), false);
+        bed.insertLease(listing(QStringLiteral("张三")));
+        onModal<RecordListWindow>(
+            &ShowLeaseForm, [&](RecordListWindow* list) { list->findChild<QToolButton*>(button)->click(); });
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("无权限,请找管理员!!!")});
+        QCOMPARE(bed.leaseCount(), 1);
     }
 };
 
