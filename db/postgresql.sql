@@ -37,7 +37,9 @@ CREATE TABLE H_出租表 (
     合同号 varchar(20),
     佣金金额 numeric(19,4),
     跟踪报警标志 boolean DEFAULT false,
-    跟踪报警日期 date
+    跟踪报警日期 date,
+    编辑人代码 varchar(20),
+    受理人代码 varchar(20)
 );
 
 CREATE TABLE H_出售表 (
@@ -75,7 +77,9 @@ CREATE TABLE H_出售表 (
     受理人 varchar(20),
     受理日期 date,
     合同号 varchar(20),
-    佣金金额 numeric(19,4)
+    佣金金额 numeric(19,4),
+    编辑人代码 varchar(20),
+    受理人代码 varchar(20)
 );
 
 CREATE TABLE H_求租表 (
@@ -98,7 +102,8 @@ CREATE TABLE H_求租表 (
     联系人身份证号 varchar(17),
     备注 varchar(200),
     编辑人 varchar(20),
-    编辑日期 date
+    编辑日期 date,
+    编辑人代码 varchar(20)
 );
 
 CREATE TABLE H_求购表 (
@@ -121,7 +126,8 @@ CREATE TABLE H_求购表 (
     联系人身份证号 varchar(17),
     备注 varchar(200),
     编辑人 varchar(20),
-    编辑日期 date
+    编辑日期 date,
+    编辑人代码 varchar(20)
 );
 
 CREATE TABLE S_用户表 (
@@ -202,6 +208,13 @@ CREATE TABLE S_佣金分成 (
     成交编号 integer,
     用户代码 varchar(20),
     比例 numeric(19,4)
+);
+
+CREATE TABLE S_用户权限 (
+    用户代码 varchar(20) NOT NULL,
+    权限 varchar(20) NOT NULL,
+    允许 varchar(1),
+    PRIMARY KEY (用户代码, 权限)
 );
 
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);

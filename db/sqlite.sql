@@ -38,7 +38,9 @@ CREATE TABLE H_出租表 (
     合同号 VARCHAR(20) CHECK (typeof(合同号) IN ('text', 'null') AND length(合同号) <= 20),
     佣金金额 DECIMAL(19,4) CHECK (typeof(佣金金额) IN ('integer', 'real', 'null')),
     跟踪报警标志 BOOLEAN DEFAULT 0 CHECK (跟踪报警标志 IN (0, 1)),
-    跟踪报警日期 DATE CHECK (跟踪报警日期 IS NULL OR (typeof(跟踪报警日期) = 'text' AND length(跟踪报警日期) = 10 AND date(跟踪报警日期, '+0 days') IS 跟踪报警日期))
+    跟踪报警日期 DATE CHECK (跟踪报警日期 IS NULL OR (typeof(跟踪报警日期) = 'text' AND length(跟踪报警日期) = 10 AND date(跟踪报警日期, '+0 days') IS 跟踪报警日期)),
+    编辑人代码 VARCHAR(20) CHECK (typeof(编辑人代码) IN ('text', 'null') AND length(编辑人代码) <= 20),
+    受理人代码 VARCHAR(20) CHECK (typeof(受理人代码) IN ('text', 'null') AND length(受理人代码) <= 20)
 );
 
 CREATE TABLE H_出售表 (
@@ -76,7 +78,9 @@ CREATE TABLE H_出售表 (
     受理人 VARCHAR(20) CHECK (typeof(受理人) IN ('text', 'null') AND length(受理人) <= 20),
     受理日期 DATE CHECK (受理日期 IS NULL OR (typeof(受理日期) = 'text' AND length(受理日期) = 10 AND date(受理日期, '+0 days') IS 受理日期)),
     合同号 VARCHAR(20) CHECK (typeof(合同号) IN ('text', 'null') AND length(合同号) <= 20),
-    佣金金额 DECIMAL(19,4) CHECK (typeof(佣金金额) IN ('integer', 'real', 'null'))
+    佣金金额 DECIMAL(19,4) CHECK (typeof(佣金金额) IN ('integer', 'real', 'null')),
+    编辑人代码 VARCHAR(20) CHECK (typeof(编辑人代码) IN ('text', 'null') AND length(编辑人代码) <= 20),
+    受理人代码 VARCHAR(20) CHECK (typeof(受理人代码) IN ('text', 'null') AND length(受理人代码) <= 20)
 );
 
 CREATE TABLE H_求租表 (
@@ -99,7 +103,8 @@ CREATE TABLE H_求租表 (
     联系人身份证号 VARCHAR(17) CHECK (typeof(联系人身份证号) IN ('text', 'null') AND length(联系人身份证号) <= 17),
     备注 VARCHAR(200) CHECK (typeof(备注) IN ('text', 'null') AND length(备注) <= 200),
     编辑人 VARCHAR(20) CHECK (typeof(编辑人) IN ('text', 'null') AND length(编辑人) <= 20),
-    编辑日期 DATE CHECK (编辑日期 IS NULL OR (typeof(编辑日期) = 'text' AND length(编辑日期) = 10 AND date(编辑日期, '+0 days') IS 编辑日期))
+    编辑日期 DATE CHECK (编辑日期 IS NULL OR (typeof(编辑日期) = 'text' AND length(编辑日期) = 10 AND date(编辑日期, '+0 days') IS 编辑日期)),
+    编辑人代码 VARCHAR(20) CHECK (typeof(编辑人代码) IN ('text', 'null') AND length(编辑人代码) <= 20)
 );
 
 CREATE TABLE H_求购表 (
@@ -122,7 +127,8 @@ CREATE TABLE H_求购表 (
     联系人身份证号 VARCHAR(17) CHECK (typeof(联系人身份证号) IN ('text', 'null') AND length(联系人身份证号) <= 17),
     备注 VARCHAR(200) CHECK (typeof(备注) IN ('text', 'null') AND length(备注) <= 200),
     编辑人 VARCHAR(20) CHECK (typeof(编辑人) IN ('text', 'null') AND length(编辑人) <= 20),
-    编辑日期 DATE CHECK (编辑日期 IS NULL OR (typeof(编辑日期) = 'text' AND length(编辑日期) = 10 AND date(编辑日期, '+0 days') IS 编辑日期))
+    编辑日期 DATE CHECK (编辑日期 IS NULL OR (typeof(编辑日期) = 'text' AND length(编辑日期) = 10 AND date(编辑日期, '+0 days') IS 编辑日期)),
+    编辑人代码 VARCHAR(20) CHECK (typeof(编辑人代码) IN ('text', 'null') AND length(编辑人代码) <= 20)
 );
 
 CREATE TABLE S_用户表 (
@@ -203,6 +209,13 @@ CREATE TABLE S_佣金分成 (
     成交编号 INTEGER CHECK (typeof(成交编号) IN ('integer', 'null')),
     用户代码 VARCHAR(20) CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) <= 20),
     比例 DECIMAL(19,4) CHECK (typeof(比例) IN ('integer', 'real', 'null'))
+);
+
+CREATE TABLE S_用户权限 (
+    用户代码 VARCHAR(20) NOT NULL CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) <= 20),
+    权限 VARCHAR(20) NOT NULL CHECK (typeof(权限) IN ('text', 'null') AND length(权限) <= 20),
+    允许 VARCHAR(1) CHECK (typeof(允许) IN ('text', 'null') AND length(允许) <= 1),
+    PRIMARY KEY (用户代码, 权限)
 );
 
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);

@@ -39,7 +39,9 @@ CREATE TABLE H_出租表 (
     合同号 nvarchar(20),
     佣金金额 money,
     跟踪报警标志 bit DEFAULT 0,
-    跟踪报警日期 date
+    跟踪报警日期 date,
+    编辑人代码 nvarchar(20),
+    受理人代码 nvarchar(20)
 );
 
 CREATE TABLE H_出售表 (
@@ -77,7 +79,9 @@ CREATE TABLE H_出售表 (
     受理人 nvarchar(20),
     受理日期 date,
     合同号 nvarchar(20),
-    佣金金额 money
+    佣金金额 money,
+    编辑人代码 nvarchar(20),
+    受理人代码 nvarchar(20)
 );
 
 CREATE TABLE H_求租表 (
@@ -100,7 +104,8 @@ CREATE TABLE H_求租表 (
     联系人身份证号 nvarchar(17),
     备注 nvarchar(200),
     编辑人 nvarchar(20),
-    编辑日期 date
+    编辑日期 date,
+    编辑人代码 nvarchar(20)
 );
 
 CREATE TABLE H_求购表 (
@@ -123,7 +128,8 @@ CREATE TABLE H_求购表 (
     联系人身份证号 nvarchar(17),
     备注 nvarchar(200),
     编辑人 nvarchar(20),
-    编辑日期 date
+    编辑日期 date,
+    编辑人代码 nvarchar(20)
 );
 
 CREATE TABLE S_用户表 (
@@ -204,6 +210,13 @@ CREATE TABLE S_佣金分成 (
     成交编号 int,
     用户代码 nvarchar(20),
     比例 money
+);
+
+CREATE TABLE S_用户权限 (
+    用户代码 nvarchar(20) NOT NULL,
+    权限 nvarchar(20) NOT NULL,
+    允许 nvarchar(1),
+    PRIMARY KEY (用户代码, 权限)
 );
 
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);

@@ -22,13 +22,14 @@ const QStringList& DatabaseMaintenance::tables() {
         QStringLiteral("H_出租表"),   QStringLiteral("H_出售表"),   QStringLiteral("H_求租表"),
         QStringLiteral("H_求购表"),   QStringLiteral("S_用户表"),   QStringLiteral("S_字典"),
         QStringLiteral("S_参数表"),   QStringLiteral("S_收件单号"), QStringLiteral("S_企业信息"),
-        QStringLiteral("S_操作日志"), QStringLiteral("S_成交记录"), QStringLiteral("S_佣金分成")};
+        QStringLiteral("S_操作日志"), QStringLiteral("S_成交记录"), QStringLiteral("S_佣金分成"),
+        QStringLiteral("S_用户权限")};
     return names;
 }
 
 const QStringList& DatabaseMaintenance::laterTables() {
     static const QStringList names{QStringLiteral("S_操作日志"), QStringLiteral("S_成交记录"),
-                                   QStringLiteral("S_佣金分成")};
+                                   QStringLiteral("S_佣金分成"), QStringLiteral("S_用户权限")};
     return names;
 }
 

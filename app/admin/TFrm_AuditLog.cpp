@@ -1,5 +1,7 @@
 #include "TFrm_AuditLog.h"
 
+#include "UserRights.h"
+
 #include "AuditTrail.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
@@ -171,8 +173,8 @@ bool TFrm_AuditLog::FormKeyDown(QKeyEvent* event) {
 }
 
 void ShowAuditLogForm() {
-    if (!UserAccounts::isAdministrator(Session::current().CurrentUser.UserType)) {
-        MessageBoxService::refuse(nullptr, QStringLiteral("无权限,请找管理员!!!"));
+    if (!UserRights::held(UserRights::Right::AuditLog)) {
+        MessageBoxService::refuse(nullptr, UserRights::refusalText());
         return;
     }
     auto window = std::make_unique<TFrm_AuditLog>();

@@ -1,5 +1,7 @@
 #include "TModifyPassWordFrm.h"
 
+#include "AuditTrail.h"
+
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
 #include "InputEdits.h"
@@ -114,6 +116,10 @@ void TModifyPassWordFrm::BtnOKClick() {
     // In memory at once, so the lock window and a second change in this login know it.
     Session::current().CurrentUser.UserPassword =
         StoreUserPassword(Session::current().CurrentUser.UserId, EdtNew->text());
+    // Who changed a password and when; never the value.
+    AuditTrail::event(Session::current().ADOConnection1, QStringLiteral("密码修改"),
+                      QStringLiteral("修改密码"),
+                      QStringLiteral("用户代码「%1」").arg(Session::current().CurrentUser.UserCode));
     MessageBoxService::inform(this, QStringLiteral("密码修改成功！"));
     accept();
 }

@@ -1,5 +1,7 @@
 #include "TSysConfigFrm.h"
 
+#include "UserRights.h"
+
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
 #include "InputEdits.h"
@@ -186,6 +188,7 @@ void TSysConfigFrm::FillFromSettings() {
     for (size_t i = 0; i < edits.size(); ++i)
         edits[i]->setText(GetParam(QString::fromLatin1(kRates[i].key)));
     CHTel->setChecked(Session::current().AppGlobals.ShowTel);
+    CHTel->setEnabled(UserRights::held(UserRights::Right::SystemConfig));
 }
 
 void TSysConfigFrm::BtnOKClick() {
@@ -194,8 +197,13 @@ void TSysConfigFrm::BtnOKClick() {
         SetParam(QStringLiteral("PrintModal"), QString::fromLatin1(kModeTexts[size_t(mode)]));
         Session::current().AppGlobals.PrintMode = kModeCodes[size_t(mode)];
     }
-    Session::current().AppGlobals.ShowTel = CHTel->isChecked();
-    SetParam(QStringLiteral("DisPlayTel"), CHTel->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    // The switch decides for every workstation: only a holder of 系统配置 moves it.
+    if (CHTel->isChecked() != Session::current().AppGlobals.ShowTel) {
+        if (UserRights::held(UserRights::Right::SystemConfig))
+            SetShowTel(CHTel->isChecked());
+        else
+            MessageBoxService::refuse(this, UserRights::refusalText());
+    }
 
     const std::array<QLineEdit*, 8> edits{dxEdit1, dxEdit2, dxEdit3, dxEdit4,
                                           dxEdit5, dxEdit6, dxEdit7, dxEdit8};

@@ -1,5 +1,8 @@
 #include "Tbr_Form.h"
 
+#include "AuditTrail.h"
+#include "UserRights.h"
+
 #include "BackupNames.h"
 #include "DatabaseInUseError.h"
 #include "DatabaseMaintenance.h"
@@ -261,11 +264,18 @@ void Tbr_Form::FlatButton3Click() {
     Edit1->setText(target);
     if (runWithProgress(
             QStringLiteral("正在备份数据库，请稍候..."), QStringLiteral("备份失败!!"),
-            [&](DatabaseMaintenance& m, const auto& progress, const auto&) { m.backup(target, progress); }))
+            [&](DatabaseMaintenance& m, const auto& progress, const auto&) { m.backup(target, progress); })) {
+        logEvent(QStringLiteral("备份"), target);
         MessageBoxService::inform(this, QStringLiteral("备份成功!!"));
+    }
 }
 
 void Tbr_Form::FlatButton1Click() {
+    // A restore replaces what colleagues saved since the backup: only for those who reinstall.
+    if (!UserRights::held(UserRights::Right::RestoreCompact)) {
+        MessageBoxService::refuse(this, UserRights::refusalText());
+        return;
+    }
     if (Session::current().ADOConnection1.engine() == SqlEngine::SqlCipher &&
         BackupNames::isNetworkPath(Session::current().AppGlobals.DBPath)) {
         MessageBoxService::refuse(this, QStringLiteral("不允许网络恢复，请到服务器上去!!"));
@@ -288,18 +298,33 @@ void Tbr_Form::FlatButton1Click() {
         return;
     // The settings and the company profile are those of the restored database from now on.
     ErrorGuard::run(this, [] { LoadSystemParams(); });
+    logEvent(QStringLiteral("恢复"), source);
     // The clerk learns where the data as it was before the restore is kept.
     MessageBoxService::inform(this, QStringLiteral("恢复成功!!\n恢复前的数据已备份为：") + kept);
 }
 
 void Tbr_Form::FlatButton4Click() {
+    if (!UserRights::held(UserRights::Right::RestoreCompact)) {
+        MessageBoxService::refuse(this, UserRights::refusalText());
+        return;
+    }
     if (!MessageBoxService::ask(this, QStringLiteral("确定要进行数据库修复及压缩吗？"),
                                 QStringLiteral("询问")))
         return;
     if (runWithProgress(
             QStringLiteral("正在修复及压缩数据库，请稍候..."), QStringLiteral("操作失败!!!"),
-            [](DatabaseMaintenance& m, const auto& progress, const auto&) { m.compact(progress); }))
+            [](DatabaseMaintenance& m, const auto& progress, const auto&) { m.compact(progress); })) {
+        logEvent(QStringLiteral("整理"), QString());
         MessageBoxService::inform(this, QStringLiteral("修复及压缩成功!!"));
+    }
+}
+
+void Tbr_Form::logEvent(const QString& action, const QString& file) {
+    // The work is done: a log row that cannot be written does not undo it.
+    ErrorGuard::run(this, [&] {
+        AuditTrail::event(Session::current().ADOConnection1, QStringLiteral("数据库备份"), action,
+                          file.isEmpty() ? QString() : QStringLiteral("文件「%1」").arg(file));
+    });
 }
 
 void Tbr_Form::FlatButton5Click() {

@@ -45,6 +45,8 @@ public:
     void FlatButton1Click();
     void FlatButton4Click();
     void FlatButton5Click();
+    // A row in the change log for a backup, restore or compaction done.
+    void logEvent(const QString& action, const QString& file);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,12 @@
 #include "Tuser_Form.h"
 
+#include "ExportCommand.h"
+#include "ExportLog.h"
+#include "ExportTable.h"
+#include "TUserRightsFrm.h"
+#include "ToolbarGlyphs.h"
+#include "UserRights.h"
+
 #include "AuditTrail.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
@@ -15,6 +22,8 @@
 #include "TuseraddForm.h"
 #include "UserAccounts.h"
 
+#include <QBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
@@ -46,6 +55,12 @@ Tuser_Form::Tuser_Form(QWidget* parent) : Ttemplet(SessionFrame(), parent) {
     ToolButton5->setText(QStringLiteral("改密"));
     ToolButton5->setAccessibleName(QStringLiteral("改密"));
     ToolButton8 = TbClose;
+    TbRights = addToolButton(QStringLiteral("TbRights"), QStringLiteral("权限"), ToolbarGlyphs::User);
+    // Among the window's own buttons, before the separator of 退出.
+    if (auto* bar = qobject_cast<QBoxLayout*>(TbRights->parentWidget()->layout())) {
+        bar->removeWidget(TbRights);
+        bar->insertWidget(bar->indexOf(ToolSep3), TbRights);
+    }
     for (QWidget* w : {static_cast<QWidget*>(TbRefresh), static_cast<QWidget*>(TbPrint),
                        static_cast<QWidget*>(ToolSep1), static_cast<QWidget*>(ToolSep2)})
         w->hide();
@@ -69,6 +84,7 @@ Tuser_Form::Tuser_Form(QWidget* parent) : Ttemplet(SessionFrame(), parent) {
             ErrorGuard::wrap(this, [this](bool) { ToolButton2Click(); }));
     connect(ToolButton5, &QToolButton::clicked, this,
             ErrorGuard::wrap(this, [this](bool) { ToolButton5Click(); }));
+    connect(TbRights, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbRightsClick(); }));
     // ToolButton8 is the template's close button.
 }
 
@@ -137,6 +153,42 @@ void Tuser_Form::ToolButton5Click() {
     m_dialog->showForRow();
 }
 
+void Tuser_Form::TbRightsClick() {
+    if (!UserAccounts::isAdministrator(Session::current().CurrentUser.UserType)) {
+        MessageBoxService::refuse(this, kNoRight);
+        return;
+    }
+    if (QryData->isEmpty())
+        return;
+    if (UserAccounts::isAdministrator(QryData->text(QStringLiteral("类型")))) {
+        MessageBoxService::refuse(this, QStringLiteral("管理员拥有全部权限!!!"));
+        return;
+    }
+    TUserRightsFrm dialog(QryData->text(QStringLiteral("用户代码")),
+                          QryData->text(QStringLiteral("用户姓名")), this);
+    ModalSeam::exec(&dialog);
+}
+
+void Tuser_Form::TbExportClick() {
+    if (!UserRights::held(UserRights::Right::Export)) {
+        MessageBoxService::refuse(this, kNoRight);
+        return;
+    }
+    // Built from the grid's own columns, the password column never among them.
+    const QHeaderView* header = dxDBGrid1->horizontalHeader();
+    const QAbstractItemModel* model = dxDBGrid1->model();
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical) &&
+            model->headerData(logical, Qt::Horizontal).toString() != QStringLiteral("用户口令"))
+            columns << logical;
+    }
+    const ExportTable table = ExportTable::fromModel(model, columns, Panel1->text());
+    if (ExportCommand::run(this, table, Panel1->text()))
+        ExportLog::write(Panel1->text(), table.rowCount());
+}
+
 void Tuser_Form::ToolButton8Click() {
     close();
 }
@@ -155,6 +207,10 @@ bool Tuser_Form::FormKeyDown(QKeyEvent* event) {
 }
 
 void ShowUserForm() {
+    if (!UserRights::held(UserRights::Right::UserAdmin)) {
+        MessageBoxService::refuse(nullptr, kNoRight);
+        return;
+    }
     auto window = std::make_unique<Tuser_Form>();
     auto dialog = std::make_unique<TuseraddForm>(window->DsData);
     window->setEditDialog(dialog.get());

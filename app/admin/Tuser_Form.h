@@ -16,6 +16,7 @@ public:
     QToolButton* ToolButton2; // 删除
     QToolButton* ToolButton5; // 改密
     QToolButton* ToolButton8; // 退出
+    QToolButton* TbRights;    // 权限: an operator's rights, for administrators
 
     void setEditDialog(TuseraddForm* dialog) { m_dialog = dialog; }
     // Reads the users the current user may see.
@@ -25,6 +26,9 @@ public:
     void ToolButton2Click();
     void ToolButton5Click();
     void ToolButton8Click();
+    void TbRightsClick();
+    // 导出 leaves the password column out, whatever the grid shows.
+    void TbExportClick() override;
     // The text the password column shows for every row.
     static QString dxDBGrid1Column4GetText();
 

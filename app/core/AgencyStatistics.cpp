@@ -238,18 +238,33 @@ QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& day) const {
     return out;
 }
 
-QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const QDate& to) const {
-    const QString sql = QStringLiteral(
-        "SELECT x.编号, x.业务, x.收件号, x.成交日期, x.受理人代码, x.受理人, x.客户, x.成交价格, "
-        "x.佣金金额, "
-        "x.分成数, COALESCE(l.房屋地址, s.房屋地址) AS 房屋地址, COALESCE(l.区域, s.区域) AS 区域, "
-        "COALESCE(l.房型, s.房型) AS 房型 FROM S_成交记录 x LEFT JOIN H_出租表 l ON x.业务 = :Lease AND l.ID "
-        "= "
-        "x.记录ID LEFT JOIN H_出售表 s ON x.业务 <> :Lease AND s.ID = x.记录ID WHERE x.状态 <> :Cancelled "
-        "AND "
-        "x.成交日期 >= :From AND x.成交日期 <= :To ORDER BY x.成交日期, x.收件号, x.业务, x.编号");
+QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const QDate& to,
+                                                      const QString& agentCode) const {
+    // One agent's deals: those they handled and those they hold a share of.
+    const QString onlyAgent =
+        agentCode.isEmpty()
+            ? QString()
+            : QStringLiteral(" AND (x.受理人代码 = :AgentCode OR EXISTS (SELECT 1 FROM S_佣金分成 a WHERE "
+                             "a.成交编号 = x.编号 AND a.用户代码 = :ShareCode))");
+    const QString sql =
+        QStringLiteral(
+            "SELECT x.编号, x.业务, x.收件号, x.成交日期, x.受理人代码, x.受理人, x.客户, x.成交价格, "
+            "x.佣金金额, "
+            "x.分成数, COALESCE(l.房屋地址, s.房屋地址) AS 房屋地址, COALESCE(l.区域, s.区域) AS 区域, "
+            "COALESCE(l.房型, s.房型) AS 房型 FROM S_成交记录 x LEFT JOIN H_出租表 l ON x.业务 = :Lease AND "
+            "l.ID "
+            "= "
+            "x.记录ID LEFT JOIN H_出售表 s ON x.业务 <> :Lease AND s.ID = x.记录ID WHERE x.状态 <> "
+            ":Cancelled "
+            "AND "
+            "x.成交日期 >= :From AND x.成交日期 <= :To%1 ORDER BY x.成交日期, x.收件号, x.业务, x.编号")
+            .arg(onlyAgent);
     PeriodQuery q(m_connection, sql, from, to);
     bindDeals(*q);
+    if (!agentCode.isEmpty()) {
+        q->setParam(QStringLiteral("AgentCode"), agentCode);
+        q->setParam(QStringLiteral("ShareCode"), agentCode);
+    }
     q->open();
     const QHash<QString, QString> names = userNames();
     auto nameOf = [&](const QString& code, const QString& stored) {
@@ -295,13 +310,15 @@ QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const Q
     return out;
 }
 
-QList<AgencyStatistics::AgentMonth> AgencyStatistics::commissionByAgent(const QDate& from,
-                                                                        const QDate& to) const {
+QList<AgencyStatistics::AgentMonth> AgencyStatistics::commissionByAgent(const QDate& from, const QDate& to,
+                                                                        const QString& agentCode) const {
     const SqlDialect& d = m_connection.dialect();
     const QString sql = QStringLiteral("SELECT a, n, m, k, COUNT(*) AS cnt, SUM(c) AS c FROM (") +
-                        dealShares(d, QString()) + QStringLiteral(") x GROUP BY a, n, m, k");
+                        dealShares(d, agentCode) + QStringLiteral(") x GROUP BY a, n, m, k");
     PeriodQuery q(m_connection, sql, from, to);
     bindDeals(*q);
+    if (!agentCode.isEmpty())
+        q->setParam(QStringLiteral("Agent"), agentCode);
     q->open();
     const QHash<QString, QString> names = userNames();
     // Keyed by the name shown: the same person under a code and under a name no user has any more

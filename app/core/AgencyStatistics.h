@@ -88,10 +88,13 @@ public:
     // on or before it and not in a deal then (still offered today, or dealt later). A listing
     // without a district or layout is counted under "(未填)".
     QList<Stock> stock(const QDate& day) const;
-    // Every deal of the period, by date then bill number.
-    QList<Deal> deals(const QDate& from, const QDate& to) const;
-    // Deals and commission per agent and month, by agent then month.
-    QList<AgentMonth> commissionByAgent(const QDate& from, const QDate& to) const;
+    // Every deal of the period, by date then bill number; agentCode not empty: only the deals that
+    // agent handled (受理人代码) or holds a share of.
+    QList<Deal> deals(const QDate& from, const QDate& to, const QString& agentCode = QString()) const;
+    // Deals and commission per agent and month, by agent then month; agentCode not empty: that
+    // agent's shares only.
+    QList<AgentMonth> commissionByAgent(const QDate& from, const QDate& to,
+                                        const QString& agentCode = QString()) const;
 
     // The agents an administrator can choose: the users and every other name that handled a deal
     // or registered a row (former staff), sorted by name.

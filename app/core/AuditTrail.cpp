@@ -113,6 +113,24 @@ void AuditTrail::write(DatabaseConnection& connection, const BatchChange& change
     q.execute();
 }
 
+void AuditTrail::event(DatabaseConnection& connection, const QString& business, const QString& action,
+                       const QString& details) {
+    const Session* s = Session::find();
+    FreeQuery q(connection);
+    q.setSql(
+        QStringLiteral("Insert into S_操作日志 (操作时间,用户代码,操作人,工作站,业务,表名,记录号,收件号,操作,"
+                       "变更内容) values (:At,:Code,:Name,:Host,:Business,'','','',:Action,:Changes)"));
+    q.setParam(QStringLiteral("At"),
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    q.setParam(QStringLiteral("Code"), s ? s->CurrentUser.UserCode.left(20) : QString());
+    q.setParam(QStringLiteral("Name"), s ? s->CurrentUser.UserFullName.left(20) : QString());
+    q.setParam(QStringLiteral("Host"), QSysInfo::machineHostName().left(64));
+    q.setParam(QStringLiteral("Business"), business.left(20));
+    q.setParam(QStringLiteral("Action"), action.left(10));
+    q.setParam(QStringLiteral("Changes"), details.left(kDescribeLimit));
+    q.execute();
+}
+
 void AuditTrail::watch(BatchDataSet& data, const QString& business) {
     data.addChangeWatcher([business](DatabaseConnection& connection, const BatchChange& change) {
         write(connection, change, business);

@@ -30,6 +30,10 @@ public:
     // The values in a compact, readable form: "列「旧」→「新」" for a change, "列「值」" for the
     // values a new row was given or a deleted row held, separated by "；". Passwords never show.
     static QString describe(const BatchChange& change);
+    // Writes one row for an event that is not a record's change (a login, a setting, a backup):
+    // business as the log names it, action (up to 10 characters) and details, never a password.
+    static void event(DatabaseConnection& connection, const QString& business, const QString& action,
+                      const QString& details);
     // Writes the log row of one change on connection (inside the caller's transaction).
     static void write(DatabaseConnection& connection, const BatchChange& change, const QString& business);
 };

@@ -24,6 +24,7 @@ namespace {
 
 const QString Agent = QStringLiteral("受理人");
 const QString Handled = QStringLiteral("受理日期");
+const QString AgentCode = QStringLiteral("受理人代码");
 const QString Contract = QStringLiteral("合同号");
 const QString Bill = QStringLiteral("收件号");
 
@@ -72,6 +73,12 @@ void bindDeal(FreeQuery& q, DatabaseConnection& c, const RecordFamily& f, const 
     q.setParam(QStringLiteral("Contract"), text(change.afterValue(Contract), 20));
 }
 
+// The handling agent's code: the one the listing carries, else found by the agent's name.
+QString handlingCode(DatabaseConnection& c, const BatchChange& change) {
+    const QString code = change.afterValue(AgentCode).toString().trimmed();
+    return code.isEmpty() ? DealLedger::agentCode(c, text(change.afterValue(Agent), 20)) : code;
+}
+
 void openDeal(DatabaseConnection& c, const RecordFamily& f, qint64 id, const BatchChange& change) {
     FreeQuery q(c);
     q.setSql(QStringLiteral(
@@ -80,7 +87,7 @@ void openDeal(DatabaseConnection& c, const RecordFamily& f, qint64 id, const Bat
         "分成数) values (:Kind,:Id,:Bill,:Date,:Code,:Agent,:Client,:Price,:Commission,:Contract,:State,0)"));
     q.setParam(QStringLiteral("Kind"), DealLedger::business(f));
     q.setParam(QStringLiteral("Id"), id);
-    q.setParam(QStringLiteral("Code"), DealLedger::agentCode(c, text(change.afterValue(Agent), 20)));
+    q.setParam(QStringLiteral("Code"), handlingCode(c, change));
     q.setParam(QStringLiteral("State"), DealLedger::open());
     bindDeal(q, c, f, change);
     q.execute();
@@ -95,7 +102,8 @@ bool updateDeal(DatabaseConnection& c, const RecordFamily& f, qint64 id, const B
         touched = touched || changed.contains(col, Qt::CaseInsensitive);
     if (!touched)
         return true;
-    const bool agentChanged = changed.contains(Agent, Qt::CaseInsensitive);
+    const bool agentChanged =
+        changed.contains(Agent, Qt::CaseInsensitive) || changed.contains(AgentCode, Qt::CaseInsensitive);
     FreeQuery q(c);
     q.setSql(QStringLiteral("Update S_成交记录 set 收件号=:Bill,成交日期=:Date,受理人=:Agent,客户=:Client,"
                             "成交价格=:Price,佣金金额=:Commission,合同号=:Contract%1 where 业务=:Kind and "
@@ -105,7 +113,7 @@ bool updateDeal(DatabaseConnection& c, const RecordFamily& f, qint64 id, const B
     q.setParam(QStringLiteral("Id"), id);
     q.setParam(QStringLiteral("State"), DealLedger::open());
     if (agentChanged)
-        q.setParam(QStringLiteral("Code"), DealLedger::agentCode(c, text(change.afterValue(Agent), 20)));
+        q.setParam(QStringLiteral("Code"), handlingCode(c, change));
     bindDeal(q, c, f, change);
     return q.execute() > 0;
 }
@@ -190,12 +198,13 @@ void DealLedger::fill(DatabaseConnection& connection) {
     q.execute();
     for (const RecordFamily* f : {&LeaseFamily::get(), &SaleFamily::get()}) {
         const Columns cols = columnsOf(*f);
-        // The agent's code where exactly one user has the name.
+        // The agent's code the listing carries, else the code of the one user with the name.
         q.setSql(
             QStringLiteral(
                 "Insert into S_成交记录 "
                 "(业务,记录ID,收件号,成交日期,受理人代码,受理人,客户,成交价格,佣金金额,"
-                "合同号,状态,分成数) Select :Kind, ID, COALESCE(收件号,''), 受理日期, CASE WHEN (Select "
+                "合同号,状态,分成数) Select :Kind, ID, COALESCE(收件号,''), 受理日期, CASE WHEN "
+                "COALESCE(h.受理人代码,'') <> '' THEN h.受理人代码 WHEN (Select "
                 "count(*) from S_用户表 u where u.用户姓名=h.受理人)=1 THEN (Select max(u.用户代码) from "
                 "S_用户表 u where u.用户姓名=h.受理人) ELSE '' END, COALESCE(受理人,''), COALESCE(%1,''), "
                 "COALESCE(%2,0), COALESCE(%3,0), COALESCE(合同号,''), :State, 0 from %4 h where %5=:Dealt "

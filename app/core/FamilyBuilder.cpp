@@ -55,6 +55,8 @@ void FamilyBuilder::listing(RecordFamily& f, const QString& open, const char* pa
                             const char* searchCaption) {
     const QStringList phones = names({"联系电话一", "联系电话二"});
     f.privatePhones = phones + QStringList{QString::fromUtf8(partyPhone)};
+    // The deal party's number is the handling agent's, who types it in.
+    f.phoneOwners.insert(QString::fromUtf8(partyPhone), QStringLiteral("受理人代码"));
     f.matches = true;
     f.partnerTable = QString::fromUtf8(partnerTable);
     f.matchPrice = QString::fromUtf8(price);

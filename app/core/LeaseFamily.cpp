@@ -46,6 +46,9 @@ RecordFamily build() {
         B::column("编辑人", 1, true, "录入人"),
         B::column("编辑日期", 1, false, "录入日期"),
         B::column("受理人", 1, true),
+        // Whose the record and the deal are; kept in the rows, never shown.
+        B::column("编辑人代码", -1),
+        B::column("受理人代码", -1),
         B::column("佣金金额", 1),
         B::column("受理日期", 1),
         B::column("承租人姓名", 2),

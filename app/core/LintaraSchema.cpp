@@ -1,7 +1,11 @@
 #include "LintaraSchema.h"
 
 #include "CompareKeys.h"
+#include "DatabaseConnection.h"
+#include "DbError.h"
 #include "DealLedger.h"
+#include "FreeQuery.h"
+#include "PasswordHash.h"
 #include "RecordMatcher.h"
 #include "SearchIndex.h"
 #include "SqlDialect.h"
@@ -166,6 +170,108 @@ SchemaStep dealIndexes() {
     return s;
 }
 
+// Every password still stored as typed becomes its hash, whoever logs in next.
+void hashTypedPasswords(DatabaseConnection& c) {
+    FreeQuery read(c);
+    read.setSql(QStringLiteral("Select 编号,用户口令 from S_用户表"));
+    read.open();
+    FreeQuery write(c);
+    write.setSql(QStringLiteral("Update S_用户表 set 用户口令=:Hash where 编号=:Id"));
+    for (read.first(); !read.eof(); read.next()) {
+        const QString stored = read.text(QStringLiteral("用户口令"));
+        if (PasswordHash::isHash(stored))
+            continue;
+        write.setParam(QStringLiteral("Hash"), PasswordHash::hash(stored));
+        write.setParam(QStringLiteral("Id"), read.value(QStringLiteral("编号")));
+        write.execute();
+    }
+}
+
+struct Owner {
+    const char* table;
+    const char* code;
+    const char* name;
+};
+const Owner kOwners[] = {{"H_出租表", "编辑人代码", "编辑人"}, {"H_出租表", "受理人代码", "受理人"},
+                         {"H_出售表", "编辑人代码", "编辑人"}, {"H_出售表", "受理人代码", "受理人"},
+                         {"H_求租表", "编辑人代码", "编辑人"}, {"H_求购表", "编辑人代码", "编辑人"}};
+
+// SQLite only: a statement that fails to compile leaves the transaction as it was.
+bool hasColumn(DatabaseConnection& c, const QString& table, const QString& column) {
+    FreeQuery q(c);
+    q.setSql(QStringLiteral("Select %1 from %2 where 1=0").arg(column, table));
+    try {
+        q.open();
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
+}
+
+// The owners' codes: columns added where missing (SQLite knows no ADD COLUMN IF NOT EXISTS), filled
+// from the names where exactly one user bears the name; passwords stored as typed hashed.
+void ownersAndPasswords(DatabaseConnection& c) {
+    FreeQuery q(c);
+    for (const Owner& o : kOwners) {
+        const QString table = QString::fromUtf8(o.table);
+        const QString code = QString::fromUtf8(o.code);
+        const QString name = QString::fromUtf8(o.name);
+        if (c.engine() == SqlEngine::SqlCipher && !hasColumn(c, table, code)) {
+            q.setSql(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 VARCHAR(20) CHECK (typeof(%2) IN ('text', "
+                                    "'null') AND length(%2) <= 20)")
+                         .arg(table, code));
+            q.execute();
+        }
+        q.setSql(
+            QStringLiteral("UPDATE %1 SET %2 = (SELECT MIN(u.用户代码) FROM S_用户表 u WHERE u.用户姓名 = "
+                           "%1.%3) WHERE %2 IS NULL AND (SELECT COUNT(*) FROM S_用户表 u WHERE u.用户姓名 = "
+                           "%1.%3) = 1")
+                .arg(table, code, name));
+        q.execute();
+    }
+    hashTypedPasswords(c);
+}
+
+// 6: ownership by user code: 编辑人代码 on the four record tables and 受理人代码 on the listings,
+// filled from the names where a name is unique (the rest is left to the administrators);
+// S_用户权限 for the rights granted or withdrawn; every password stored as typed hashed. Written to
+// run again over columns already there (a server restore of an older backup).
+SchemaStep ownersAndRights() {
+    SchemaStep s;
+    s.version = 6;
+    for (const Owner& o : kOwners) {
+        const QString table = QString::fromUtf8(o.table);
+        const QString code = QString::fromUtf8(o.code);
+        s.postgreSql
+            << QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 varchar(20)").arg(table, code);
+        s.sqlServer << QStringLiteral(
+                           "IF COL_LENGTH(N'%1', N'%2') IS NULL ALTER TABLE %1 ADD %2 nvarchar(20) NULL")
+                           .arg(table, code);
+    }
+    s.sqlCipher << QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS S_用户权限 (\n"
+        "    用户代码 VARCHAR(20) NOT NULL CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) "
+        "<= 20),\n"
+        "    权限 VARCHAR(20) NOT NULL CHECK (typeof(权限) IN ('text', 'null') AND length(权限) <= 20),\n"
+        "    允许 VARCHAR(1) CHECK (typeof(允许) IN ('text', 'null') AND length(允许) <= 1),\n"
+        "    PRIMARY KEY (用户代码, 权限)\n"
+        ")");
+    s.postgreSql << QStringLiteral("CREATE TABLE IF NOT EXISTS S_用户权限 (\n"
+                                   "    用户代码 varchar(20) NOT NULL,\n"
+                                   "    权限 varchar(20) NOT NULL,\n"
+                                   "    允许 varchar(1),\n"
+                                   "    PRIMARY KEY (用户代码, 权限)\n"
+                                   ")");
+    s.sqlServer << QStringLiteral("IF OBJECT_ID(N'S_用户权限', N'U') IS NULL CREATE TABLE S_用户权限 (\n"
+                                  "    用户代码 nvarchar(20) NOT NULL,\n"
+                                  "    权限 nvarchar(20) NOT NULL,\n"
+                                  "    允许 nvarchar(1),\n"
+                                  "    PRIMARY KEY (用户代码, 权限)\n"
+                                  ")");
+    s.program = ownersAndPasswords;
+    return s;
+}
+
 // 7: the deal history (S_成交记录) and the commission shares (S_佣金分成), the history filled from
 // the listings standing in a dealt state; and the indexes one agent's registrations are counted by. Like
 // every step it may run again after a server restore of an older backup (the tables are there, emptied): the
@@ -306,9 +412,9 @@ SchemaStep gramSearchIndex() {
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
-    static const std::vector<SchemaStep> list{widenPasswords(),        searchIndex(), addChangeLog(),
-                                              matchingAndDuplicates(), dealIndexes(), dealLedger(),
-                                              gramSearchIndex()};
+    static const std::vector<SchemaStep> list{
+        widenPasswords(), searchIndex(),     addChangeLog(), matchingAndDuplicates(),
+        dealIndexes(),    ownersAndRights(), dealLedger(),   gramSearchIndex()};
     return list;
 }
 

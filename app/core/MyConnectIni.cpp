@@ -62,6 +62,8 @@ MyConnectIni MyConnectIni::read(const QString& path) {
     s.password = ini.readString(kDataBase, QStringLiteral("Password"));
     s.driver = ini.readString(kDataBase, QStringLiteral("Driver"), s.driver);
     s.port = ini.readInteger(kDataBase, QStringLiteral("Port"), s.port);
+    s.sslMode = ini.readString(kDataBase, QStringLiteral("SslMode"), s.sslMode);
+    s.sslRootCert = ini.readString(kDataBase, QStringLiteral("SslRootCert"));
     return s;
 }
 

@@ -18,6 +18,10 @@ struct MyConnectIni {
     QString password;
     QString driver = QStringLiteral("SQLServer"); // or "PostgreSQL"
     int port = 0;
+    // PostgreSQL over TLS: libpq's sslmode, and the CA file the server's certificate is checked
+    // against (a relative path is relative to the program folder).
+    QString sslMode = QStringLiteral("prefer");
+    QString sslRootCert;
 
     // False when the file is there but could not be read as text: every value is then its default.
     bool readable = true;

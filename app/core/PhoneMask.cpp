@@ -34,24 +34,36 @@ QString PhoneMask::mask(const QString& phone) {
     return out;
 }
 
-bool PhoneMask::seesWhole(const QString& registeredBy, const TUser& viewer, bool showAll) {
-    return showAll || viewer.UserType == QStringLiteral("管理员") ||
-           (!viewer.UserFullName.isEmpty() && registeredBy.trimmed() == viewer.UserFullName.trimmed());
+bool PhoneMask::seesWhole(const QString& ownerCode, const TUser& viewer, bool showAll, bool seesOthers) {
+    return showAll || seesOthers ||
+           (!viewer.UserCode.isEmpty() && ownerCode.trimmed() == viewer.UserCode.trimmed());
 }
 
-QString PhoneMask::shown(const QString& phone, const QString& registeredBy) {
-    return seesWhole(registeredBy, Session::current().CurrentUser, Session::current().AppGlobals.ShowTel)
-               ? phone
-               : mask(phone);
+bool PhoneMask::seesWhole(const QString& ownerCode) {
+    Session* s = Session::find();
+    if (!s)
+        return false;
+    return seesWhole(ownerCode, s->CurrentUser, s->AppGlobals.ShowTel,
+                     s->loggedIn() && s->rights().contains(UserRights::Right::SeeOthersPhones));
 }
 
-void PhoneMask::install(BatchDataSet& data, const QStringList& phoneColumns) {
+QString PhoneMask::shown(const QString& phone, const QString& ownerCode) {
+    return seesWhole(ownerCode) ? phone : mask(phone);
+}
+
+void PhoneMask::install(BatchDataSet& data, const QStringList& phoneColumns,
+                        const QHash<QString, QString>& owners) {
     const QSet<QString> phones(phoneColumns.begin(), phoneColumns.end());
-    data.setDisplayFilter([phones](const BatchDataSet& set, int row, int column, const QString& text) {
-        if (text.isEmpty() || !phones.contains(set.headerData(column, Qt::Horizontal).toString()))
-            return text;
-        const int owner = set.columnIndex(ownerColumn());
-        const QString registeredBy = owner < 0 ? QString() : set.valueAt(row, owner).toString();
-        return shown(text, registeredBy);
-    });
+    data.setDisplayFilter(
+        [phones, owners](const BatchDataSet& set, int row, int column, const QString& text) {
+            if (text.isEmpty())
+                return text;
+            const QString name = set.headerData(column, Qt::Horizontal).toString();
+            // What the user typed here is theirs to see: masking it would eat the input.
+            if (!phones.contains(name) || set.isChangedAt(row, column))
+                return text;
+            const int owner = set.columnIndex(owners.value(name, ownerColumn()));
+            const QString ownerCode = owner < 0 ? QString() : set.valueAt(row, owner).toString();
+            return shown(text, ownerCode);
+        });
 }

@@ -142,3 +142,11 @@ QStringList RecordFamily::problems(const QStringList& tableColumns) const {
             out << QStringLiteral("detail hides unknown %1").arg(item);
     return out;
 }
+
+QString RecordFamily::userCodeColumn(const QString& nameColumn) {
+    if (nameColumn == QStringLiteral("编辑人"))
+        return QStringLiteral("编辑人代码");
+    if (nameColumn == QStringLiteral("受理人"))
+        return QStringLiteral("受理人代码");
+    return {};
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -134,6 +135,14 @@ struct RecordFamily {
 
     // The owner's and customer's telephone columns: shown masked to other agents (PhoneMask).
     QStringList privatePhones;
+    // Whose each private number is: the column holding the owning user's code (编辑人代码 for the
+    // owner's and customer's numbers, 受理人代码 for the deal party's); unnamed ones: 编辑人代码.
+    QHash<QString, QString> phoneOwners;
+    QString phoneOwner(const QString& phoneColumn) const {
+        return phoneOwners.value(phoneColumn, QStringLiteral("编辑人代码"));
+    }
+    // The column holding the code of the user named in nameColumn (编辑人, 受理人), or empty.
+    static QString userCodeColumn(const QString& nameColumn);
     // 配对 (F10) in the detail window: a demand with the listings that fit it, a listing with the
     // demands it fits (RecordMatcher). partnerTable: where the other side's records are;
     // matchPrice: the price compared; offeredState: the state a listing is offered in (empty for

@@ -51,7 +51,8 @@ QStringList RecordMatcher::resultColumns(const QString& partnerTable) {
             QStringLiteral("区域"),       QStringLiteral("房型"),   QStringLiteral("建筑面积"),
             QStringLiteral("楼层"),       QStringLiteral("朝向"),   QStringLiteral("装修情况"),
             priceColumn(partnerTable),    QStringLiteral("联系人"), QStringLiteral("联系电话一"),
-            QStringLiteral("联系电话二"), QStringLiteral("编辑人"), QStringLiteral("编辑日期")};
+            QStringLiteral("联系电话二"), QStringLiteral("编辑人"), QStringLiteral("编辑日期"),
+            QStringLiteral("编辑人代码")};
 }
 
 RecordMatcher::Query RecordMatcher::query(const QString& table, const QVariantMap& record, Bands bands,

@@ -5,6 +5,7 @@
 #include "FreeQuery.h"
 #include "RecordFamily.h"
 #include "SearchIndex.h"
+#include "SearchVisibility.h"
 #include "SqlDialect.h"
 
 #include <QSqlError>
@@ -32,6 +33,8 @@ RecordSearch::Result RecordSearch::find(DatabaseConnection& connection, const QS
         if (ids.isEmpty())
             continue;
         QList<SearchHit> hits = records(connection, f.searchCode, ids);
+        // Private numbers match only on what the viewer sees of them.
+        SearchVisibility::filter(hits, key);
         std::sort(hits.begin(), hits.end(),
                   [](const SearchHit& a, const SearchHit& b) { return a.id > b.id; });
         if (cut)
@@ -47,6 +50,21 @@ QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, int famil
     QStringList columns{QStringLiteral("ID"), Bill, QStringLiteral("编辑人"), QStringLiteral("编辑日期"),
                         f.stateColumn.isEmpty() ? QStringLiteral("NULL") : f.stateColumn};
     columns << f.searchColumns;
+    // After the searched texts, the codes of the phone numbers' owners, for what the viewer sees.
+    const auto ownerOf = [&f](int column) {
+        return column < f.searchColumns.size() ? f.phoneOwner(f.searchColumns[column]) : QString();
+    };
+    QList<int> ownerAt; // position of each owner's column, -1: none
+    for (const QString& owner : {ownerOf(2), ownerOf(5)}) {
+        if (owner.isEmpty()) {
+            ownerAt << -1;
+            continue;
+        }
+        const qsizetype at = columns.indexOf(owner);
+        ownerAt << int(at >= 0 ? at : columns.size());
+        if (at < 0)
+            columns << owner;
+    }
     const QString sql = QStringLiteral("Select %1 from %2 where ID in (%3)")
                             .arg(columns.join(QStringLiteral(", ")), f.table,
                                  QStringList(ids.size(), QStringLiteral("?")).join(u','));
@@ -78,6 +96,10 @@ QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, int famil
         h.phone2 = text(3);
         h.party = text(4);
         h.partyPhone = text(5);
+        if (ownerAt[0] >= 0)
+            h.phoneOwner = q.value(ownerAt[0]).toString();
+        if (ownerAt[1] >= 0)
+            h.partyPhoneOwner = q.value(ownerAt[1]).toString();
         out << h;
     }
     return out;

@@ -19,6 +19,8 @@ struct SearchHit {
     QString party; // who rented or bought (listings)
     QString partyPhone;
     QString registeredBy;
+    QString phoneOwner;      // the user code owning phone and phone2
+    QString partyPhoneOwner; // the user code owning partyPhone
     QDate date;
 };
 

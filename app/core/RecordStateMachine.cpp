@@ -27,14 +27,24 @@ bool RecordStateMachine::allows(const RecordFamily::StateAction& action) const {
     return action.from.contains(state());
 }
 
-void RecordStateMachine::presetNewRow(const QString& userName, const QDate& today) {
+namespace {
+// The user's name goes into 编辑人 or 受理人, the user's code beside it: ownership follows the code.
+void setUser(BatchDataSet& data, const QString& column, const QString& userName, const QString& userCode) {
+    data.setValue(column, userName);
+    const QString code = RecordFamily::userCodeColumn(column);
+    if (!code.isEmpty() && data.columnIndex(code) >= 0)
+        data.setValue(code, userCode);
+}
+} // namespace
+
+void RecordStateMachine::presetNewRow(const QString& userName, const QDate& today, const QString& userCode) {
     for (const RecordFamily::Preset& p : m_family.presets) {
         switch (p.source) {
         case RecordFamily::Preset::Source::Today:
             m_data.setValue(p.column, today);
             break;
         case RecordFamily::Preset::Source::UserName:
-            m_data.setValue(p.column, userName);
+            setUser(m_data, p.column, userName, userCode);
             break;
         case RecordFamily::Preset::Source::Text:
             m_data.setValue(p.column, p.text);
@@ -47,14 +57,14 @@ void RecordStateMachine::presetNewRow(const QString& userName, const QDate& toda
 }
 
 void RecordStateMachine::apply(const RecordFamily::StateAction& action, const QString& userName,
-                               const QDate& today) {
+                               const QDate& today, const QString& userCode) {
     m_data.edit();
     for (const QString& c : action.setToday)
         m_data.setValue(c, today);
     if (!action.to.isEmpty())
         setState(action.to);
     for (const QString& c : action.setUser)
-        m_data.setValue(c, userName);
+        setUser(m_data, c, userName, userCode);
     for (const QString& c : action.resets)
         reset(c);
 }

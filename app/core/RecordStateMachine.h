@@ -28,10 +28,11 @@ public:
     bool allows(const RecordFamily::StateAction& action) const;
 
     // Presets of the row just appended.
-    void presetNewRow(const QString& userName, const QDate& today);
+    void presetNewRow(const QString& userName, const QDate& today, const QString& userCode = {});
     // Puts the current row into edit and writes what the action writes (the state, user, today,
     // the emptied columns). Sending the batch is left to the caller.
-    void apply(const RecordFamily::StateAction& action, const QString& userName, const QDate& today);
+    void apply(const RecordFamily::StateAction& action, const QString& userName, const QDate& today,
+               const QString& userCode = {});
     // Puts the current row into edit and gives it the state (修改 of a closed listing).
     void setState(const QString& state);
 

@@ -35,6 +35,7 @@ RecordFamily build() {
         {QStringLiteral("备注"), QString(), 0, false, 200},
         B::column("编辑人", 0, false, "录入人"),
         B::column("编辑日期", 0, false, "录入日期"),
+        B::column("编辑人代码", -1), // whose the demand is; kept, never shown
         B::column("ID", -1),
         B::column("房屋设施", -1),
         B::column("交通情况", -1),

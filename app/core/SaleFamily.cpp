@@ -47,6 +47,9 @@ RecordFamily build() {
         B::column("编辑人", 1, true),
         B::column("编辑日期", 1),
         B::column("受理人", 1),
+        // Whose the record and the deal are; kept in the rows, never shown.
+        B::column("编辑人代码", -1),
+        B::column("受理人代码", -1),
         B::column("受理日期", 1),
         B::column("佣金金额", 1),
         B::column("合同号", 1),

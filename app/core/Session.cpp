@@ -21,6 +21,16 @@ bool Session::isAdministrator() const {
     return UserAccounts::isAdministrator(CurrentUser.UserType);
 }
 
+const QSet<UserRights::Right>& Session::rights() {
+    // Keyed by code and type: tests and 改密 change the user without a new login.
+    const QString who = CurrentUser.UserCode + QChar(0) + CurrentUser.UserType;
+    if (!m_rightsOf || *m_rightsOf != who) {
+        m_rights = UserRights::read(ADOConnection1, CurrentUser);
+        m_rightsOf = who;
+    }
+    return m_rights;
+}
+
 Session& Session::current() {
     if (!g_session)
         throw DbError(QStringLiteral("数据库没有连接"));

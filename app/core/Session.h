@@ -4,8 +4,11 @@
 #include "FreeQuery.h"
 #include "TSetValue.h"
 #include "TUser.h"
+#include "UserRights.h"
 
 #include <QString>
+
+#include <optional>
 
 // What one running program works with: the database connection, the logged-in user (known by
 // user code), the role and the system parameters. main() makes it before the login and every
@@ -23,6 +26,10 @@ public:
     TSetValue AppGlobals;
 
     bool isAdministrator() const;
+    // The rights of the logged-in user, read when first asked for that user's code.
+    const QSet<UserRights::Right>& rights();
+    // Reads the rights again at the next question (after an administrator changed them).
+    void forgetRights() { m_rightsOf.reset(); }
     // A query of its own on the session's connection, for one routine.
     FreeQuery query() { return FreeQuery(ADOConnection1); }
     // True when a user has logged in on this session.
@@ -37,4 +44,6 @@ public:
 
 private:
     Session* m_previous;
+    std::optional<QString> m_rightsOf; // the user code and type m_rights were read for
+    QSet<UserRights::Right> m_rights;
 };

@@ -1,5 +1,9 @@
 #include "SystemParams.h"
 
+#include "AuditTrail.h"
+#include "Transaction.h"
+#include "UserRights.h"
+
 #include "DbError.h"
 #include "Session.h"
 #include "TSetValue.h"
@@ -29,11 +33,30 @@ QString GetParam(const QString& name) {
 }
 
 void SetParam(const QString& name, const QString& value) {
-    FreeQuery q = Session::current().query();
+    Session& session = Session::current();
+    FreeQuery q = session.query();
+    q.setSql(QStringLiteral("Select 参数值 from S_参数表 where 编码=:Name"));
+    q.setParam(QStringLiteral("Name"), name);
+    q.open();
+    const bool known = !q.isEmpty();
+    const QString old = known ? q.text(QStringLiteral("参数值")) : QString();
+    q.close();
+    Transaction t(session.ADOConnection1);
     q.setSql(QStringLiteral(" Update  S_参数表 Set  参数值=:Value  where 编码=:Name "));
     q.setParam(QStringLiteral("Value"), value);
     q.setParam(QStringLiteral("Name"), name);
     q.execute();
+    // Who changed a setting for every workstation, and from what.
+    if (known && old != value)
+        AuditTrail::event(session.ADOConnection1, QStringLiteral("系统配置"), QStringLiteral("修改参数"),
+                          QStringLiteral("%1「%2」→「%3」").arg(name, old, value));
+    t.commit();
+}
+
+void SetShowTel(bool showAll) {
+    UserRights::require(UserRights::Right::SystemConfig);
+    SetParam(QStringLiteral("DisPlayTel"), showAll ? QStringLiteral("1") : QStringLiteral("0"));
+    Session::current().AppGlobals.ShowTel = showAll;
 }
 
 void LoadSystemParams() {

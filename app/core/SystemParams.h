@@ -10,3 +10,6 @@ void LoadSystemParams();
 QString GetParam(const QString& name);
 // Sets 参数值 of the row whose 编码 is name; no row, no effect. Database errors propagate.
 void SetParam(const QString& name, const QString& value);
+// Turns the 业务联系电话 switch (DisPlayTel) on or off for every workstation; needs the right
+// 系统配置 (RightRefused otherwise).
+void SetShowTel(bool showAll);

@@ -1,5 +1,7 @@
 #include "UserLogin.h"
 
+#include "AuditTrail.h"
+
 #include "ErrorLog.h"
 #include "LoginRules.h"
 #include "PasswordHash.h"
@@ -30,10 +32,13 @@ UserLogin::Result UserLogin::check(Session& session, const QString& code, const 
         if (q.text(QStringLiteral("用户代码")) == code)
             break;
     Result result;
-    if (q.eof())
+    if (q.eof()) {
+        logAttempt(session, QStringLiteral("登录失败"), code);
         return result;
+    }
     if (!LoginRules::passwordMatches(q.text(QStringLiteral("用户口令")), password)) {
         result.outcome = Outcome::WrongPassword;
+        logAttempt(session, QStringLiteral("登录失败"), code);
         return result;
     }
     result.outcome = Outcome::Accepted;
@@ -52,4 +57,17 @@ void UserLogin::logIn(Session& session, const TUser& user) {
     session.CurrentUser = user;
     ErrorLog::setUserCode(user.UserCode);
     LoadSystemParams();
+    logAttempt(session, QStringLiteral("登录"), user.UserCode);
+}
+
+void UserLogin::logAttempt(Session& session, const QString& action, const QString& code) {
+    // The workstation goes into its own column; the typed code, never a password, into the text.
+    try {
+        AuditTrail::event(session.ADOConnection1, QStringLiteral("系统登录"), action,
+                          QStringLiteral("用户代码「%1」").arg(code.left(20)));
+    } catch (const std::exception& e) {
+        // A log row that cannot be written never keeps a user out.
+        ErrorLog::write(QStringLiteral("TLoginWin"),
+                        {action + QStringLiteral("未能记录"), QString::fromUtf8(e.what())});
+    }
 }

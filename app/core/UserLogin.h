@@ -21,4 +21,8 @@ public:
     static Result check(Session& session, const QString& code, const QString& password);
     // Makes user the session's user and reads the system parameters for it.
     static void logIn(Session& session, const TUser& user);
+
+private:
+    // A row in the change log for a login or a failed one (typed code, workstation).
+    static void logAttempt(Session& session, const QString& action, const QString& code);
 };

@@ -1,5 +1,7 @@
 #include "RecordDetailWindow.h"
 
+#include "UserRights.h"
+
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "BillPrinter.h"
@@ -525,6 +527,10 @@ void RecordDetailWindow::TbnewClick() {
 }
 
 void RecordDetailWindow::TbDeleteClick() {
+    if (!UserRights::held(UserRights::Right::DeleteRecords)) {
+        MessageBoxService::refuse(this, UserRights::refusalText());
+        return;
+    }
     if (!MessageBoxService::ask(this, m_family.deleteQuestion + m_data->text(m_family.billColumn) +
                                           QStringLiteral("？")))
         return;
@@ -614,7 +620,8 @@ void RecordDetailWindow::StateActionClick(const RecordFamily::StateAction& actio
         return;
     if (action.viaModify)
         TbModfiy->click();
-    m_rules->apply(action, Session::current().CurrentUser.UserFullName, QDate::currentDate());
+    m_rules->apply(action, Session::current().CurrentUser.UserFullName, QDate::currentDate(),
+                   Session::current().CurrentUser.UserCode);
     if (action.viaModify)
         EnableDealFields(true);
     if (action.sendAtOnce) {

@@ -8,6 +8,9 @@
 #include "BillNumbers.h"
 #include "DateText.h"
 #include "ErrorGuard.h"
+#include "ExportCommand.h"
+#include "ExportLog.h"
+#include "ExportTable.h"
 #include "FamilyWatchers.h"
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
@@ -21,6 +24,7 @@
 #include "RecordStateMachine.h"
 #include "SqlDialect.h"
 #include "TUser.h"
+#include "UserRights.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -52,7 +56,8 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
     // A new row starts with the family's presets, also one begun by typing into an empty list.
     connect(QryData, &BatchDataSet::rowAppended, this, [this] {
         RecordStateMachine(m_family, *QryData)
-            .presetNewRow(Session::current().CurrentUser.UserFullName, QDate::currentDate());
+            .presetNewRow(Session::current().CurrentUser.UserFullName, QDate::currentDate(),
+                          Session::current().CurrentUser.UserCode);
     });
 
     // 修改 is hidden but keeps its handler, so F3 opens the detail window.
@@ -76,7 +81,7 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
             ErrorGuard::wrap(this, [this] { dxDBGrid1DblClick(); }));
     // Other agents' customers' numbers show masked in the grid, the detail and the bill.
     if (!family.privatePhones.isEmpty())
-        PhoneMask::install(*QryData, family.privatePhones);
+        PhoneMask::install(*QryData, family.privatePhones, family.phoneOwners);
 }
 
 void RecordListWindow::buildFilterBoxes() {
@@ -235,11 +240,25 @@ void RecordListWindow::TbNewClick() {
 void RecordListWindow::TbDeleteClick() {
     if (QryData->isEmpty())
         return;
+    if (!UserRights::held(UserRights::Right::DeleteRecords)) {
+        MessageBoxService::refuse(this, UserRights::refusalText());
+        return;
+    }
     if (!MessageBoxService::ask(this, m_family.deleteQuestion + QryData->text(m_family.billColumn) +
                                           QStringLiteral("？")))
         return;
     QryData->deleteCurrent();
     QryData->applyBatch();
+}
+
+void RecordListWindow::TbExportClick() {
+    if (!UserRights::held(UserRights::Right::Export)) {
+        MessageBoxService::refuse(this, UserRights::refusalText());
+        return;
+    }
+    const ExportTable table = ExportTable::fromView(dxDBGrid1, Panel1->text());
+    if (ExportCommand::run(this, table, Panel1->text()))
+        ExportLog::write(Panel1->text(), table.rowCount());
 }
 
 void RecordListWindow::dxDBGrid1DblClick() {

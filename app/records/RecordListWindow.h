@@ -28,6 +28,8 @@ public:
     void BtQueryClick();
     void TbNewClick();
     void TbDeleteClick();
+    // 导出 for holders of the right, logged with the rows written.
+    void TbExportClick() override;
     void dxDBGrid1DblClick();
     // The focused row, pending edits and all, on the family's bill with the percent as it stands
     // now (families that print; the others have no handler on 打印).

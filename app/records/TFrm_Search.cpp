@@ -19,11 +19,11 @@ namespace {
 const int FamilyRole = Qt::UserRole;
 const int IdRole = Qt::UserRole + 1;
 
-QString phones(const SearchHit& h, const QString& first, const QString& second) {
+QString phones(const QString& owner, const QString& first, const QString& second) {
     QStringList shown;
     for (const QString& p : {first, second})
         if (!p.trimmed().isEmpty())
-            shown << PhoneMask::shown(p, h.registeredBy);
+            shown << PhoneMask::shown(p, owner);
     return shown.join(QStringLiteral(" / "));
 }
 } // namespace
@@ -125,9 +125,9 @@ void TFrm_Search::ShowResult(const QString& text, const RecordSearch::Result& re
         line->setText(1, h.state);
         line->setText(2, h.address);
         line->setText(3, h.person);
-        line->setText(4, phones(h, h.phone, h.phone2));
+        line->setText(4, phones(h.phoneOwner, h.phone, h.phone2));
         line->setText(5, h.party);
-        line->setText(6, phones(h, h.partyPhone, QString()));
+        line->setText(6, phones(h.partyPhoneOwner, h.partyPhone, QString()));
         line->setText(7, h.date.isValid() ? DateText::format(h.date) : QString());
         line->setText(8, h.registeredBy);
     }

@@ -1,5 +1,9 @@
 #include "ResultsWindow.h"
 
+#include "ExportLog.h"
+#include "MessageBoxService.h"
+#include "UserRights.h"
+
 #include "DateText.h"
 #include "ErrorGuard.h"
 #include "ExportCommand.h"
@@ -122,8 +126,15 @@ void ResultsWindow::TbPrintClick() {
 }
 
 void ResultsWindow::TbExportClick() {
-    if (m_active)
-        ExportCommand::run(this, m_active, Panel1->text());
+    if (!m_active)
+        return;
+    if (!UserRights::held(UserRights::Right::Export)) {
+        MessageBoxService::refuse(this, UserRights::refusalText());
+        return;
+    }
+    const ExportTable table = ExportTable::fromView(m_active, Panel1->text());
+    if (ExportCommand::run(this, table, Panel1->text()))
+        ExportLog::write(Panel1->text(), table.rowCount());
 }
 
 ResultTable* ResultsWindow::addTable(QWidget* parent) {

@@ -8,6 +8,7 @@
 #include "TFrm_DealLedger.h"
 #include "TFrm_PersonStat.h"
 #include "UserAccounts.h"
+#include "UserRights.h"
 
 #include <memory>
 
@@ -25,6 +26,11 @@ void ShowPersonStatForm(QWidget* parent) {
 }
 
 void ShowAllStatForm(QWidget* parent) {
+    // The whole agency's figures are every agent's.
+    if (!UserRights::held(UserRights::Right::AllFigures)) {
+        MessageBoxService::refuse(parent, UserRights::refusalText());
+        return;
+    }
     showModal(new TFrm_AllStat(parent));
 }
 

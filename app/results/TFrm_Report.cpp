@@ -5,6 +5,7 @@
 #include "ResultTable.h"
 #include "Session.h"
 #include "TFrm_AllStat.h"
+#include "UserRights.h"
 
 #include <QVBoxLayout>
 
@@ -117,15 +118,18 @@ QString TFrm_Report::subtitle() const {
 
 void TFrm_Report::query() {
     const AgencyStatistics stats(Session::current().ADOConnection1);
+    // Without the right to others' figures a user's reports hold their own deals only.
+    const QString agent =
+        UserRights::held(UserRights::Right::AllFigures) ? QString() : Session::current().CurrentUser.UserCode;
     switch (m_kind) {
     case Kind::Deals:
-        GridReport->setRows(dealRows(stats.deals(from(), to())));
+        GridReport->setRows(dealRows(stats.deals(from(), to(), agent)));
         break;
     case Kind::Stock:
         GridReport->setRows(TFrm_AllStat::stockRows(stats.stock(to())));
         break;
     case Kind::Commission:
-        GridReport->setRows(commissionRows(stats.commissionByAgent(from(), to())));
+        GridReport->setRows(commissionRows(stats.commissionByAgent(from(), to(), agent)));
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "TUserDM.h"
 
 #include "SearchIndexBuildDialog.h"
+#include <QDir>
 
 #include "DbError.h"
 #include "ErrorGuard.h"
@@ -140,6 +141,10 @@ void TUserDM::BuildConnectionString() {
         s.user = ini.userName;
         s.password = ini.password;
         s.database = ini.dataBaseName;
+        s.sslMode = ini.sslMode;
+        s.sslRootCert = ini.sslRootCert;
+        if (!s.sslRootCert.isEmpty() && QDir::isRelativePath(s.sslRootCert))
+            s.sslRootCert = QDir(m_session.AppGlobals.AppPath).filePath(s.sslRootCert);
     }
     m_settings = s;
 }

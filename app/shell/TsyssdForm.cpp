@@ -70,12 +70,18 @@ void TsyssdForm::showEvent(QShowEvent* event) {
 }
 
 void TsyssdForm::OKButton1Click() {
+    if (const QString wait = m_attempts.waitRefusal(); !wait.isEmpty()) {
+        MessageBoxService::refuse(this, wait);
+        return;
+    }
     const QString refusal = LoginRules::unlockRefusal(Session::current().CurrentUser, Username_Edit->text(),
                                                       Password_Edit->text());
     if (!refusal.isEmpty()) {
+        m_attempts.failed(Username_Edit->text());
         MessageBoxService::refuse(this, refusal);
         return;
     }
+    m_attempts.succeeded();
     done(QDialog::Accepted);
     emit unlocked();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnlockAttempts.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -20,6 +22,9 @@ public:
     QPushButton* OKButton1;
     QPushButton* CancelButton2;
 
+    // The wrong passwords counted over every lock of this window.
+    UnlockAttempts& attempts() { return m_attempts; }
+
 signals:
     // The lock window has closed and the main window is to be shown again.
     void unlocked();
@@ -33,6 +38,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    UnlockAttempts m_attempts;
     void OKButton1Click();
     void CancelButton2Click();
 };

@@ -16,6 +16,7 @@
 #include "RecordSearch.h"
 #include "ScratchDatabase.h"
 #include "SearchIndex.h"
+#include "Session.h"
 #include "SqlDialect.h"
 #include "TestSupport.h"
 
@@ -212,6 +213,9 @@ qint64 number(DatabaseConnection& c, const QString& sql) {
 }
 
 void run(const QString& engine, int perTable, int scans) {
+    // An agency that shows every number directly: a phone query is matched on all of its digits.
+    Session session;
+    session.AppGlobals.ShowTel = true;
     ScratchDatabase db(engine);
     DatabaseConnection c(QStringLiteral("bench_") + engine);
     c.open(db.settings());

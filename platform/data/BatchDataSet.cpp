@@ -368,6 +368,14 @@ QString BatchDataSet::displayTextAt(int row, int column) const {
     return d->displayFilter(*this, row, column, text);
 }
 
+bool BatchDataSet::isChangedAt(int row, int column) const {
+    if (row < 0 || row >= int(d->rows.size()) || column < 0 || column >= d->columnCount())
+        return false;
+    const auto& e = d->rows[size_t(row)];
+    return (d->editing() && row == d->current && d->buffer.has(column)) ||
+           (e.pending && e.pending->has(column)) || !e.stored.isValid();
+}
+
 QString BatchDataSet::displayText(const QString& column) const {
     return displayTextAt(d->current, requireColumn(*this, column));
 }

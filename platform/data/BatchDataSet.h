@@ -110,6 +110,8 @@ public:
         std::function<QString(const BatchDataSet&, int row, int column, const QString& text)>;
     void setDisplayFilter(DisplayFilter filter);
     QString displayTextAt(int row, int column) const;
+    // Whether the cell holds a value given in this data set (typed, set, pending), not one as read.
+    bool isChangedAt(int row, int column) const;
     // The current row's display text, and whether it hides the value.
     QString displayText(const QString& column) const;
     bool isMasked(const QString& column) const;

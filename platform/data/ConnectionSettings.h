@@ -17,6 +17,11 @@ struct ConnectionSettings {
     int timeoutSeconds = 5;
     // SqlServer only: the ODBC driver to use; empty = "FreeTDS".
     QString odbcDriver;
+    // PostgreSQL only: TLS as libpq's sslmode says (disable, allow, prefer, require, verify-ca,
+    // verify-full; empty = prefer), and the file of the authorities the server's certificate is
+    // checked against (empty: libpq's own default).
+    QString sslMode;
+    QString sslRootCert;
 
     // The password of the local database file "House.HDB".
     static QString localFilePassword() { return QStringLiteral("Kestr7081pine%^)"); }

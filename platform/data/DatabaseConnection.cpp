@@ -8,6 +8,28 @@
 #include <QSqlQuery>
 
 namespace {
+// libpq's connection options: the time-out and TLS. A value is quoted as libpq reads it, so a CA
+// file in a folder with blanks stays one value.
+QString libpqValue(QString value) {
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+QString postgresOptions(const ConnectionSettings& settings, int timeout) {
+    static const QStringList modes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                   QStringLiteral("prefer"),    QStringLiteral("require"),
+                                   QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    const QString mode = settings.sslMode.trimmed().isEmpty() ? QStringLiteral("prefer")
+                                                              : settings.sslMode.trimmed().toLower();
+    // An unknown mode would otherwise fall back to whatever libpq does by default.
+    if (!modes.contains(mode))
+        throw DbError(QStringLiteral("MyConnect.ini: 未知的 SslMode %1").arg(settings.sslMode));
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(timeout), QStringLiteral("sslmode=") + mode};
+    if (!settings.sslRootCert.trimmed().isEmpty())
+        options << QStringLiteral("sslrootcert=") + libpqValue(settings.sslRootCert.trimmed());
+    return options.join(QLatin1Char(';'));
+}
 
 QString driverFor(SqlEngine engine) {
     switch (engine) {
@@ -86,7 +108,7 @@ void DatabaseConnection::open(const ConnectionSettings& settings) {
         db.setDatabaseName(settings.database);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(timeout));
+        db.setConnectOptions(postgresOptions(settings, timeout));
         break;
     case SqlEngine::SqlServer:
         db.setDatabaseName(odbcConnectionString(settings));

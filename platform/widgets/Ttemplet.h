@@ -53,7 +53,7 @@ public:
     void TbRefreshClick();
     void TbCloseClick();
     // 导出: what the grid shows (its columns, sort and filter) to a workbook or CSV file.
-    void TbExportClick();
+    virtual void TbExportClick();
 
     // Before a re-query drops pending changes: asks whether to go on; true when nothing is pending
     // or the clerk agrees.
@@ -76,9 +76,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Closing while changes are pending asks first; nothing pending vanishes without a question.
     void done(int result) override;
+    // A tool button of the window's own, after the template's.
+    QToolButton* addToolButton(const QString& name, const QString& caption, int glyph);
 
 private:
-    QToolButton* addToolButton(const QString& name, const QString& caption, int glyph);
     QFrame* addSeparator();
 
     FrameContext m_context;

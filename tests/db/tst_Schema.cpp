@@ -25,7 +25,8 @@ const QList<QPair<QString, QString>>& expectedTables() {
                  "周围环境:t200 联系人:t50 联系电话一:t40 联系电话二:t40 联系人身份证号:t17 "
                  "出租方备注:t200 编辑人:t20 编辑日期:d 承租人姓名:t20 承租人联系电话:t20 "
                  "承租人身份证号码:t20 承租价格:m 承租日期:d 承租截止日期:d 承租方备注:t200 状态位:t6 "
-                 "受理人:t20 受理日期:d 合同号:t20 佣金金额:m 跟踪报警标志:b 跟踪报警日期:d")},
+                 "受理人:t20 受理日期:d 合同号:t20 佣金金额:m 跟踪报警标志:b 跟踪报警日期:d 编辑人代码:t20 "
+                 "受理人代码:t20")},
         {QStringLiteral("H_出售表"),
          QStringLiteral("ID:a ") + house +
              QStringLiteral(
@@ -33,17 +34,17 @@ const QList<QPair<QString, QString>>& expectedTables() {
                  "装修情况:t100 交通情况:t100 周围环境:t200 联系人:t50 联系电话一:t40 联系电话二:t40 "
                  "联系人身份证号:t17 出租方备注:t200 编辑人:t20 编辑日期:d 购买人姓名:t20 "
                  "购买人联系电话:t20 购买人身份证号码:t20 购买价格:m 购买日期:d 购买方备注:t200 "
-                 "状态位:t6 受理人:t20 受理日期:d 合同号:t20 佣金金额:m")},
+                 "状态位:t6 受理人:t20 受理日期:d 合同号:t20 佣金金额:m 编辑人代码:t20 受理人代码:t20")},
         {QStringLiteral("H_求租表"),
          QStringLiteral("ID:a ") + house +
              QStringLiteral("租金:m 区域:t20 房屋设施:t200 装修情况:t100 交通情况:t100 "
                             "周围环境:t200 联系人:t50 联系电话一:t40 联系电话二:t40 "
-                            "联系人身份证号:t17 备注:t200 编辑人:t20 编辑日期:d")},
+                            "联系人身份证号:t17 备注:t200 编辑人:t20 编辑日期:d 编辑人代码:t20")},
         {QStringLiteral("H_求购表"),
          QStringLiteral("ID:a ") + house +
              QStringLiteral("售价:m 区域:t20 房屋设施:t200 装修情况:t100 交通情况:t100 "
                             "周围环境:t200 联系人:t50 联系电话一:t40 联系电话二:t40 "
-                            "联系人身份证号:t17 备注:t200 编辑人:t20 编辑日期:d")},
+                            "联系人身份证号:t17 备注:t200 编辑人:t20 编辑日期:d 编辑人代码:t20")},
         {QStringLiteral("S_用户表"),
          QStringLiteral("编号:a 用户代码:t20 用户口令:t128 用户姓名:t20 类型:t10")},
         {QStringLiteral("S_字典"), QStringLiteral("TypeName:t20 Value:t50")},
@@ -54,6 +55,7 @@ const QList<QPair<QString, QString>>& expectedTables() {
         {QStringLiteral("S_操作日志"),
          QStringLiteral("编号:a 操作时间:t19 用户代码:t20 操作人:t20 工作站:t64 业务:t20 表名:t20 记录号:t60 "
                         "收件号:t10 操作:t10 变更内容:t4000")},
+        {QStringLiteral("S_用户权限"), QStringLiteral("用户代码:t20 权限:t20 允许:t1")},
     };
     return tables;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts (or stops) a private PostgreSQL cluster on 127.0.0.1 for the tests. The server refuses
 # to run as root, so it runs as the postgres user; connections from loopback are trusted.
+# With LINTARA_PG_SSL_CERT and LINTARA_PG_SSL_KEY set (PEM files), the server also speaks TLS.
 set -eu
 port=${LINTARA_PG_PORT:-55432}
 dir=${LINTARA_PG_DIR:-/tmp/lintara-pg-$port}
@@ -19,8 +20,17 @@ start)
     mkdir -p "$dir"
     [ "$(id -u)" = 0 ] && chown postgres:postgres "$dir"
     as_pg "$bindir/initdb" -D "$dir" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+    tls=""
+    if [ -n "${LINTARA_PG_SSL_CERT:-}" ]; then
+        # The server reads its key only when no one else may.
+        cp "$LINTARA_PG_SSL_CERT" "$dir/server.crt"
+        cp "$LINTARA_PG_SSL_KEY" "$dir/server.key"
+        chmod 600 "$dir/server.key"
+        [ "$(id -u)" = 0 ] && chown postgres:postgres "$dir/server.crt" "$dir/server.key"
+        tls="-c ssl=on -c ssl_cert_file=$dir/server.crt -c ssl_key_file=$dir/server.key"
+    fi
     as_pg "$bindir/pg_ctl" -D "$dir" -l "$dir/server.log" -w -t 60 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=200" start >/dev/null
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=200 $tls" start >/dev/null
     echo "PostgreSQL started on 127.0.0.1:$port"
     ;;
 stop)

@@ -1,5 +1,7 @@
 #include "AdminTestBed.h"
 
+#include "LoginRules.h"
+
 #include "DatabaseConnection.h"
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
@@ -14,6 +16,8 @@
 AdminTestBed::AdminTestBed(const QString& engine) : ShellTestDb(engine) {
     Session::current().AppGlobals.AppPath = TestSupport::programDir();
     Session::current().AppGlobals.CompanyName = QStringLiteral("恒信房屋中介服务有限公司");
+    // The administration windows are an administrator's until a test logs another user in.
+    Session::current().CurrentUser = LoginRules::maintenanceUser();
 }
 
 int AdminTestBed::addUser(const QString& code, const QString& storedPassword, const QString& name,

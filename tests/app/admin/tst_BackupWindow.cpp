@@ -16,7 +16,12 @@
 #include "Tbr_Form.h"
 #include "TestSupport.h"
 
+#include "FreeQuery.h"
+#include "LoginRules.h"
+#include "TUser.h"
+#include "UserRights.h"
 #include <QApplication>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -85,6 +90,8 @@ private slots:
         m_db = std::make_unique<ShellTestDb>();
         Session::current().AppGlobals.ConnectOption = 1;
         Session::current().AppGlobals.DBPath = dbPath();
+        // An administrator restores and compacts unless a case logs someone else in.
+        Session::current().CurrentUser = LoginRules::maintenanceUser();
         MessageBoxService::clearShown();
     }
     void cleanup() { m_db.reset(); }
@@ -397,6 +404,70 @@ private slots:
         QCOMPARE(count(connection(), QStringLiteral("H_出租表")), qint64(10));
         const bool compacted = shown.last() == QStringLiteral("修复及压缩成功!!");
         QCOMPARE(QFileInfo(dbPath()).size() < sizeBefore, compacted);
+    }
+
+    void rightsByRole_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("granted"); // 恢复与整理 granted to the operator
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("done");
+        for (const char* button : {"恢复", "修复及压缩", "备份"}) {
+            const bool backup = QByteArray(button) == "备份";
+            QTest::addRow("operator: %s", button) << "操作员" << false << button << backup;
+            QTest::addRow("operator granted: %s", button) << "操作员" << true << button << true;
+            QTest::addRow("administrator: %s", button) << "管理员" << false << button << true;
+        }
+    }
+    // A restore replaces colleagues' work saved since the backup, the change log with it: it and
+    // the compaction are refused to an operator without the right; a backup stays open to all.
+    // What is done leaves a row in the change log.
+    void rightsByRole() {
+        QFETCH(QString, type);
+        QFETCH(bool, granted);
+        QFETCH(QString, button);
+        QFETCH(bool, done);
+        GuiTestScope scope;
+        const QString file = backupWithRows(3);
+        m_db->exec(QStringLiteral("DELETE FROM H_出租表"));
+        if (granted)
+            UserRights::store(QStringLiteral("li"), UserRights::Right::RestoreCompact, true);
+        Session::current().CurrentUser = TUser{};
+        Session::current().CurrentUser.UserId = 7;
+        Session::current().CurrentUser.UserCode = QStringLiteral("li");
+        Session::current().CurrentUser.UserFullName = QStringLiteral("李四");
+        Session::current().CurrentUser.UserType = type;
+        const QByteArray before = fileBytes(dbPath());
+        if (done && button != QStringLiteral("备份"))
+            MessageBoxService::queueAnswer(MsgAnswer::Yes); // to the question asked first
+        withWindow([&](Tbr_Form* f) {
+            if (button == QStringLiteral("备份")) {
+                f->Edit1->setText(m_home.filePath(QStringLiteral("again.bak")));
+                QTest::mouseClick(f->FlatButton3, Qt::LeftButton);
+            } else if (button == QStringLiteral("恢复")) {
+                f->PageControl1->setCurrentIndex(1);
+                f->Edit2->setText(file);
+                QTest::mouseClick(f->FlatButton1, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(f->FlatButton4, Qt::LeftButton);
+            }
+        });
+        const QString refusal = QStringLiteral("无权限,请找管理员!!!");
+        QCOMPARE(MessageBoxService::last().text == refusal, !done);
+        QCOMPARE(MessageBoxService::last().caption, QStringLiteral("提示"));
+        const QString action = button == QStringLiteral("备份")   ? QStringLiteral("备份")
+                               : button == QStringLiteral("恢复") ? QStringLiteral("恢复")
+                                                                  : QStringLiteral("整理");
+        if (!done) {
+            QCOMPARE(fileBytes(dbPath()), before);
+            QCOMPARE(count(connection(), QStringLiteral("H_出租表")), qint64(0));
+        }
+        if (button == QStringLiteral("恢复"))
+            QCOMPARE(count(connection(), QStringLiteral("H_出租表")), qint64(done ? 3 : 0));
+        FreeQuery q(connection());
+        q.setSql(QStringLiteral("select count(*) from S_操作日志 where 操作=:Action and 用户代码='li'"));
+        q.setParam(QStringLiteral("Action"), action);
+        q.open();
+        QCOMPARE(q.value(0).toInt(), done ? 1 : 0);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "TSetValue.h"
 #include "TSysConfigFrm.h"
 #include "TestSupport.h"
+#include "UserRights.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -233,6 +234,45 @@ private slots:
         QCOMPARE((QList<int>{Session::current().AppGlobals.MatchPriceBand,
                              Session::current().AppGlobals.MatchAreaBand}),
                  memory);
+    }
+
+    void telephoneSwitch_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("granted"); // 系统配置 granted to the operator
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("operator") << "操作员" << false << false;
+        QTest::newRow("operator granted 系统配置") << "操作员" << true << true;
+        QTest::newRow("administrator") << "管理员" << false << true;
+    }
+    // The 业务联系电话 switch decides for every workstation: an operator cannot tick it, not even by
+    // a box forced on; whoever may, changes it and the change log tells who and from what.
+    void telephoneSwitch() {
+        QFETCH_GLOBAL(QString, engine);
+        QFETCH(QString, type);
+        QFETCH(bool, granted);
+        QFETCH(bool, changes);
+        AdminTestBed bed(engine);
+        GuiTestScope scope;
+        SetParam(QStringLiteral("DisPlayTel"), QStringLiteral("0"));
+        if (granted)
+            UserRights::store(QStringLiteral("li"), UserRights::Right::SystemConfig, true);
+        bed.logIn(bed.addUser(QStringLiteral("li"), QString(), QStringLiteral("李四"), type));
+        LoadSystemParams();
+        withDialog([&](TSysConfigFrm* d) {
+            d->Pc1->setCurrentIndex(2);
+            QCOMPARE(d->CHTel->isEnabled(), changes);
+            QTest::mouseClick(d->CHTel, Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(d->CHTel->isChecked(), changes);
+            d->CHTel->setChecked(true); // as if the box were reached some other way
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        const QStringList refused{QStringLiteral("无权限,请找管理员!!!"), QStringLiteral("保存成功！")};
+        QCOMPARE(AdminTestBed::shownTexts(), changes ? QStringList{QStringLiteral("保存成功！")} : refused);
+        QCOMPARE(GetParam(QStringLiteral("DisPlayTel")), changes ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(Session::current().AppGlobals.ShowTel, changes);
+        QCOMPARE(bed.column(QStringLiteral("select 变更内容 from S_操作日志 where 操作='修改参数' and "
+                                           "变更内容 like 'DisPlayTel%' and 用户代码='li'")),
+                 changes ? QStringLiteral("DisPlayTel「0」→「1」") : QString());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
 #include "DbEdit.h"
+#include "ExportReadBack.h"
 #include "FreeQuery.h"
 #include "GuiTestScope.h"
 #include "LoginRules.h"
@@ -13,15 +14,20 @@
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TUserDM.h"
+#include "TUserRightsFrm.h"
 #include "TestSupport.h"
 #include "Tuser_Form.h"
 #include "TuseraddForm.h"
+#include "UserRights.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -404,6 +410,106 @@ private slots:
                      bed.count(QStringLiteral("select count(*) from S_用户表")));
         });
         QCOMPARE(bed.userValue(id, QStringLiteral("编号")) == QLatin1String("<none>"), deleted);
+    }
+
+    void exportLeavesPasswordsOut_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("administrator") << kAdmin;
+        QTest::newRow("operator") << kOperator;
+    }
+    // 导出 of the users writes codes, names and types, never the password column: neither a hash
+    // nor a password an older program stored as typed. The export is logged with its rows.
+    void exportLeavesPasswordsOut() {
+        QFETCH_GLOBAL(QString, engine);
+        QFETCH(QString, type);
+        AdminTestBed bed(engine);
+        GuiTestScope scope;
+        const QString hash = PasswordHash::hash(QStringLiteral("a"));
+        const int me = bed.addUser(QStringLiteral("me"), hash, QStringLiteral("王经理"), type);
+        bed.addUser(QStringLiteral("zhao"), QStringLiteral("typed-secret"), QStringLiteral("赵敏"),
+                    kOperator);
+        bed.logIn(me);
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("users"));
+        withUserWindow([&](Tuser_Form* form) {
+            ModalSeam::drive([&](QWidget* w) {
+                ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(w), base, "*.csv");
+            });
+            QTest::mouseClick(form->TbExport, Qt::LeftButton);
+        });
+        const QList<QStringList> rows = ExportReadBack::csv(base + QStringLiteral(".csv"));
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first(), (QStringList{"用户代码", "用户姓名", "类型"}));
+        QCOMPARE(rows.size(), type == kAdmin ? 3 : 2);
+        QFile file(base + QStringLiteral(".csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(file.readAll());
+        QVERIFY(!written.contains(QStringLiteral("typed-secret")));
+        QVERIFY(!written.contains(hash));
+        QVERIFY(!written.contains(QStringLiteral("********")));
+        QCOMPARE(bed.column(QStringLiteral("select 变更内容 from S_操作日志 where 操作='导出'")),
+                 QStringLiteral("%1 行").arg(rows.size() - 1));
+    }
+
+    void grantingRights_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("administrator") << kAdmin << false;
+        QTest::newRow("operator") << kOperator << true;
+    }
+    // 权限 in 用户管理: an administrator grants an operator 查看他人电话 and withdraws 导出; the
+    // choice is kept in the database and logged; an operator is refused.
+    void grantingRights() {
+        QFETCH_GLOBAL(QString, engine);
+        QFETCH(QString, type);
+        QFETCH(bool, refused);
+        AdminTestBed bed(engine);
+        GuiTestScope scope;
+        const int me = bed.addUser(QStringLiteral("me"), QString(), QStringLiteral("王经理"), type);
+        const int li = bed.addUser(QStringLiteral("li"), QString(), QStringLiteral("李四"), kOperator);
+        bed.logIn(me);
+        withUserWindow([&](Tuser_Form* form) {
+            if (const QString dir = qEnvironmentVariable("LINTARA_GRAB_DIR"); !dir.isEmpty())
+                form->grab().save(dir + QStringLiteral("/user-window.png"));
+            if (!refused)
+                QVERIFY(form->dxDBGrid1->locate(li));
+            if (refused) {
+                QTest::mouseClick(form->TbRights, Qt::LeftButton);
+                return;
+            }
+            AdminTestBed::withModal<TUserRightsFrm>(
+                [&](TUserRightsFrm* d) {
+                    QVERIFY(!d->box(UserRights::Right::SeeOthersPhones)->isChecked());
+                    QVERIFY(d->box(UserRights::Right::Export)->isChecked());
+                    QCOMPARE(d->box(UserRights::Right::Export)->accessibleName(), QStringLiteral("导出"));
+                    if (const QString dir = qEnvironmentVariable("LINTARA_GRAB_DIR"); !dir.isEmpty())
+                        d->grab().save(dir + QStringLiteral("/user-rights.png"));
+                    d->box(UserRights::Right::SeeOthersPhones)->click();
+                    d->box(UserRights::Right::Export)->click();
+                    QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+                },
+                [&] { QTest::mouseClick(form->TbRights, Qt::LeftButton); });
+        });
+        if (refused) {
+            QCOMPARE(AdminTestBed::shownTexts(), QStringList{"无权限,请找管理员!!!"});
+            QCOMPARE(bed.count(QStringLiteral("select count(*) from S_用户权限")), 0);
+            return;
+        }
+        QCOMPARE(AdminTestBed::shownTexts(), QStringList{"保存成功！"});
+        TUser liUser;
+        liUser.UserCode = QStringLiteral("li");
+        liUser.UserType = kOperator;
+        const QSet<UserRights::Right> held = UserRights::read(Session::current().ADOConnection1, liUser);
+        QVERIFY(held.contains(UserRights::Right::SeeOthersPhones));
+        QVERIFY(!held.contains(UserRights::Right::Export));
+        QVERIFY(held.contains(UserRights::Right::DeleteRecords));
+        QCOMPARE(bed.column(QStringLiteral(
+                     "select 变更内容 from S_操作日志 where 业务='用户管理' order by 变更内容")),
+                 QStringLiteral("用户代码「li」；权限「导出」|用户代码「li」；权限「查看他人电话」"));
+        // Withdrawn, 导出 is refused to li in the user list too.
+        bed.logIn(li);
+        withUserWindow([&](Tuser_Form* form) { QTest::mouseClick(form->TbExport, Qt::LeftButton); });
+        QCOMPARE(MessageBoxService::last().text, QStringLiteral("无权限,请找管理员!!!"));
     }
 };
 

@@ -9,16 +9,24 @@
 namespace ResultsFixture {
 
 namespace {
+// The agents' user codes: the records are owned by code, the figures show names.
+QString codeOf(const char* agent) {
+    const QString name = QString::fromUtf8(agent);
+    return name == QStringLiteral("张三") ? QStringLiteral("zs") : QStringLiteral("li");
+}
+
 QVariantMap row(const char* bill, const char* editor, QDate edited, const char* state) {
     return {{QStringLiteral("收件号"), QString::fromUtf8(bill)},
             {QStringLiteral("房屋地址"), QStringLiteral("望江路%1号").arg(QString::fromUtf8(bill).right(2))},
             {QStringLiteral("编辑人"), QString::fromUtf8(editor)},
+            {QStringLiteral("编辑人代码"), codeOf(editor)},
             {QStringLiteral("编辑日期"), edited},
             {QStringLiteral("状态位"), QString::fromUtf8(state)}};
 }
 
 QVariantMap deal(QVariantMap r, const char* agent, QDate handled, double commission) {
     r.insert(QStringLiteral("受理人"), QString::fromUtf8(agent));
+    r.insert(QStringLiteral("受理人代码"), codeOf(agent));
     r.insert(QStringLiteral("受理日期"), handled);
     r.insert(QStringLiteral("佣金金额"), commission);
     return r;

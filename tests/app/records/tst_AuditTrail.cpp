@@ -251,9 +251,10 @@ private slots:
         QCOMPARE(rows[0].bill, QStringLiteral("00000042"));
         QCOMPARE(rows[0].key, QString::number(id));
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QCOMPARE(rows[0].changes, QStringLiteral("承租人姓名「」→「赵六」；状态位「未出租」→「已出租」；"
-                                                 "受理人「」→「张三」；受理日期「」→「%1」")
-                                      .arg(today));
+        QCOMPARE(rows[0].changes,
+                 QStringLiteral("承租人姓名「」→「赵六」；状态位「未出租」→「已出租」；"
+                                "受理人「」→「张三」；受理日期「」→「%1」；受理人代码「」→「zs」")
+                     .arg(today));
     }
 
     void failedBatchLeavesNoRow_data() { addEngines(); }

@@ -86,6 +86,7 @@ private:
                 {QStringLiteral("朝向"), QStringLiteral("朝南")},
                 {QStringLiteral("装修情况"), QStringLiteral("精装修")},
                 {QStringLiteral("编辑人"), QStringLiteral("李四")},
+                {QStringLiteral("编辑人代码"), QStringLiteral("li")},
                 {QStringLiteral("编辑日期"), QDate::currentDate()}};
     }
 
@@ -250,8 +251,9 @@ private slots:
         SessionTestBed& b = bed(engine);
         GuiTestScope scope;
         const QString rent = QStringLiteral("租金");
-        b.insertRow(QStringLiteral("H_求租表"),
-                    with(demand(rent), {{"编辑人", "张三"}, {"联系电话一", "13900001111"}}));
+        b.insertRow(
+            QStringLiteral("H_求租表"),
+            with(demand(rent), {{"编辑人", "张三"}, {"编辑人代码", "zs"}, {"联系电话一", "13900001111"}}));
         const QVariantMap base = listing(rent, QStringLiteral("未出租"));
         const int first = b.insertLease(with(base, {{"收件号", "A0000011"},
                                                     {"房屋地址", "文三路 168 号 2 单元 301"},
@@ -262,6 +264,7 @@ private slots:
                                   {"楼层", 2},
                                   {"朝向", "朝北"},
                                   {"编辑人", "张三"},
+                                  {"编辑人代码", "zs"},
                                   {"联系电话一", "0571-88123456"}}));
         b.insertLease(with(base, {{"收件号", "A0000013"}, {"区域", "萧山区"}}));
         bool detailSeen = false;

@@ -6,22 +6,30 @@
 #include "GridProxyModel.h"
 #include "GuiTestScope.h"
 #include "MessageBoxService.h"
+#include "PageActions.h"
 #include "PhoneMask.h"
 #include "RecordDetailWindow.h"
 #include "RecordListWindow.h"
+#include "SearchIndex.h"
 #include "Session.h"
 #include "SessionTestBed.h"
 #include "ShowLeaseForm.h"
+#include "ShowSearchForm.h"
+#include "TFrm_Search.h"
 #include "TSetValue.h"
 #include "TUser.h"
 #include "TestSupport.h"
+#include "TmainForm.h"
+#include "UserRights.h"
 #include "WindowDriver.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 // Private telephone numbers: the rule, then what operators, the registering agent and the
 // administrators see in the grid, the detail window and the printed bill, and that saving a record
@@ -30,11 +38,20 @@ class TestPrivateNumbers : public QObject {
     Q_OBJECT
 
 private:
+    // The agents of the fixture by name, with their user codes.
+    static QString codeOf(const QString& agent) {
+        static const QHash<QString, QString> codes{{QStringLiteral("张三"), QStringLiteral("zs")},
+                                                   {QStringLiteral("李四"), QStringLiteral("li")},
+                                                   {QStringLiteral("王五"), QStringLiteral("wang")}};
+        return codes.value(agent);
+    }
+
     static QVariantMap listing(const QString& agent) {
         return {{QStringLiteral("收件号"), QStringLiteral("A0000021")},
                 {QStringLiteral("房屋地址"), QStringLiteral("文三路168号2单元301")},
                 {QStringLiteral("编辑日期"), QDate::currentDate()},
                 {QStringLiteral("编辑人"), agent},
+                {QStringLiteral("编辑人代码"), codeOf(agent)},
                 {QStringLiteral("状态位"), QStringLiteral("未出租")},
                 {QStringLiteral("租金"), 2000},
                 {QStringLiteral("联系人"), QStringLiteral("王先生")},
@@ -53,6 +70,7 @@ private:
 
     static void viewer(const QString& type, bool showAll) {
         Session::current().CurrentUser.UserType = type;
+        Session::current().forgetRights();
         Session::current().AppGlobals.ShowTel = showAll;
     }
 
@@ -107,33 +125,42 @@ private slots:
         QCOMPARE(PhoneMask::mask(phone), shown);
     }
 
+    // Ownership is the user code: a name shared with a colleague, or taken over by renaming,
+    // shows nothing whole.
     void whoSeesWhole_data() {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("registeredBy");
+        QTest::addColumn<QString>("viewerName");
+        QTest::addColumn<QString>("ownerCode");
         QTest::addColumn<bool>("showAll");
+        QTest::addColumn<bool>("seesOthers"); // holds 查看他人电话
         QTest::addColumn<bool>("whole");
-        QTest::newRow("operator, another agent's") << "操作员"
-                                                   << "李四" << false << false;
-        QTest::newRow("operator, own") << "操作员"
-                                       << "张三" << false << true;
-        QTest::newRow("operator, own with blanks") << "操作员"
-                                                   << " 张三 " << false << true;
-        QTest::newRow("operator, nobody's") << "操作员"
-                                            << "" << false << false;
-        QTest::newRow("operator, DisPlayTel 1") << "操作员"
-                                                << "李四" << true << true;
-        QTest::newRow("administrator") << "管理员"
-                                       << "李四" << false << true;
+        QTest::newRow("another agent's") << "张三"
+                                         << "li" << false << false << false;
+        QTest::newRow("own") << "张三"
+                             << "zs" << false << false << true;
+        QTest::newRow("own with blanks") << "张三"
+                                         << " zs " << false << false << true;
+        QTest::newRow("nobody's") << "张三"
+                                  << "" << false << false << false;
+        QTest::newRow("a colleague of the same name") << "李四"
+                                                      << "li" << false << false << false;
+        QTest::newRow("renamed to the colleague's name") << "李四"
+                                                         << "li2" << false << false << false;
+        QTest::newRow("DisPlayTel 1") << "张三"
+                                      << "li" << true << false << true;
+        QTest::newRow("right to others' numbers") << "张三"
+                                                  << "li" << false << true << true;
     }
     void whoSeesWhole() {
-        QFETCH(QString, type);
-        QFETCH(QString, registeredBy);
+        QFETCH(QString, viewerName);
+        QFETCH(QString, ownerCode);
         QFETCH(bool, showAll);
+        QFETCH(bool, seesOthers);
         QFETCH(bool, whole);
         TUser viewer;
-        viewer.UserFullName = QStringLiteral("张三");
-        viewer.UserType = type;
-        QCOMPARE(PhoneMask::seesWhole(registeredBy, viewer, showAll), whole);
+        viewer.UserFullName = viewerName;
+        viewer.UserCode = QStringLiteral("zs");
+        viewer.UserType = QStringLiteral("操作员");
+        QCOMPARE(PhoneMask::seesWhole(ownerCode, viewer, showAll, seesOthers), whole);
     }
 
     void onScreen_data() { addViewers(); }
@@ -212,6 +239,184 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("王先生")), qPrintable(text));
         QCOMPARE(text.contains(QStringLiteral("13812345678")), !masked);
         QCOMPARE(text.contains(QStringLiteral("138****5678")), masked);
+    }
+
+    void dealEntry_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("agent");    // who registered the listing
+        QTest::addColumn<QString>("type");     // the type of the clerk who lets it (张三)
+        QTest::addColumn<bool>("ownerMasked"); // the owner's number as the clerk sees it
+        for (const QString& e : SessionTestBed::engines()) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s: %s", qPrintable(e), name);
+            };
+            row("operator, a colleague's listing") << e << "王五"
+                                                   << "操作员" << true;
+            row("operator, own listing") << e << "张三"
+                                         << "操作员" << false;
+            row("administrator, a colleague's listing") << e << "王五"
+                                                        << "管理员" << false;
+        }
+    }
+
+    // Letting a listing (F7) and typing the tenant's number: the clerk handling the deal sees and
+    // stores every digit typed, whoever registered the listing; the owner's number is untouched,
+    // and the deal is the clerk's by user code.
+    void dealEntry() {
+        QFETCH(QString, engine);
+        QFETCH(QString, agent);
+        QFETCH(QString, type);
+        QFETCH(bool, ownerMasked);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        viewer(type, false);
+        const int id = bed.insertLease(listing(agent));
+        onModal<RecordListWindow>(&ShowLeaseForm, [&](RecordListWindow* list) {
+            onModal<RecordDetailWindow>(
+                [&] { QTest::keyClick(list->dxDBGrid1, Qt::Key_F3); },
+                [&](RecordDetailWindow* d) {
+                    QTest::keyClick(d->editor(QStringLiteral("DBEdtAddress")), Qt::Key_F7);
+                    auto* owner = qobject_cast<QLineEdit*>(d->editor(QStringLiteral("DbEdtTel")));
+                    QCOMPARE(owner->text(),
+                             ownerMasked ? QStringLiteral("138****5678") : QStringLiteral("13812345678"));
+                    auto* tenant = qobject_cast<QLineEdit*>(d->editor(QStringLiteral("DbCZTel")));
+                    QVERIFY(!tenant->isReadOnly());
+                    tenant->setFocus();
+                    QTest::keyClicks(tenant, QStringLiteral("13900001111"));
+                    QCOMPARE(tenant->text(), QStringLiteral("13900001111"));
+                    QVERIFY(!tenant->isReadOnly());
+                    d->TbSave->click();
+                    QVERIFY(!d->unsaved());
+                    // Saved and read back, the clerk's own deal party's number stays whole.
+                    QCOMPARE(tenant->text(), QStringLiteral("13900001111"));
+                });
+        });
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(bed.leaseValue(id, QStringLiteral("承租人联系电话")).toString(),
+                 QStringLiteral("13900001111"));
+        QCOMPARE(bed.leaseValue(id, QStringLiteral("联系电话一")).toString(), QStringLiteral("13812345678"));
+        QCOMPARE(bed.leaseValue(id, QStringLiteral("受理人代码")).toString(), QStringLiteral("zs"));
+        QCOMPARE(bed.leaseValue(id, QStringLiteral("编辑人代码")).toString(), codeOf(agent));
+    }
+
+    void newListingOwnedByCode_data() {
+        QTest::addColumn<QString>("engine");
+        for (const QString& e : SessionTestBed::engines())
+            QTest::newRow(qPrintable(e)) << e;
+    }
+
+    // A listing registered through the window carries the clerk's code beside the name.
+    void newListingOwnedByCode() {
+        QFETCH(QString, engine);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        onModal<RecordListWindow>(&ShowLeaseForm, [&](RecordListWindow* list) {
+            list->QryData->append();
+            list->QryData->setValue(QStringLiteral("房屋地址"), QStringLiteral("文三路 9 号"));
+            list->QryData->setValue(QStringLiteral("联系电话一"), QStringLiteral("13700001234"));
+            list->QryData->applyBatch();
+        });
+        QCOMPARE(bed.columnValues(QStringLiteral("H_出租表"), QStringLiteral("编辑人代码")),
+                 QStringList{QStringLiteral("zs")});
+    }
+
+    void searchHiddenDigits_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("agent"); // who registered the listing (the viewer is 张三)
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("showAll");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("shown"); // the number in the results; empty: nothing found
+        for (const QString& e : SessionTestBed::engines()) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s: %s", qPrintable(e), name);
+            };
+            row("operator, hidden digits") << e << "王五"
+                                           << "操作员" << false << "1234"
+                                           << "";
+            row("operator, one hidden digit with shown ones") << e << "王五"
+                                                              << "操作员" << false << "1381"
+                                                              << "";
+            row("operator, digits shown at the end") << e << "王五"
+                                                     << "操作员" << false << "5678"
+                                                     << "138****5678";
+            row("operator, digits shown at the start") << e << "王五"
+                                                       << "操作员" << false << "138"
+                                                       << "138****5678";
+            row("operator, across the hidden part") << e << "王五"
+                                                    << "操作员" << false << "1385678"
+                                                    << "";
+            row("operator, own listing") << e << "张三"
+                                         << "操作员" << false << "1234"
+                                         << "13812345678";
+            row("operator, DisPlayTel 1") << e << "王五"
+                                          << "操作员" << true << "1234"
+                                          << "13812345678";
+            row("administrator") << e << "王五"
+                                 << "管理员" << false << "1234"
+                                 << "13812345678";
+        }
+    }
+
+    // 查找 with a phone query: a number the viewer sees masked is found only by the digits shown.
+    void searchHiddenDigits() {
+        QFETCH(QString, engine);
+        QFETCH(QString, agent);
+        QFETCH(QString, type);
+        QFETCH(bool, showAll);
+        QFETCH(QString, query);
+        QFETCH(QString, shown);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        viewer(type, showAll);
+        QVariantMap row = listing(agent);
+        row.remove(QStringLiteral("联系电话二"));
+        bed.insertLease(row);
+        SearchIndex::fill(bed.connection());
+        PageActions actions;
+        actions.search = [](const QString& text) { ShowSearchForm(text); };
+        TmainForm main(actions);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.FocusSearch();
+        main.EdtSearch->insert(query);
+        if (shown.isEmpty()) {
+            QTest::keyClick(main.EdtSearch, Qt::Key_Return);
+            QCOMPARE(shownTexts(), QStringList{QStringLiteral("没有找到与“%1”相符的记录。").arg(query)});
+            return;
+        }
+        onModal<TFrm_Search>([&] { QTest::keyClick(main.EdtSearch, Qt::Key_Return); },
+                             [&](TFrm_Search* w) {
+                                 QCOMPARE(w->TvResults->topLevelItemCount(), 1);
+                                 QCOMPARE(w->TvResults->topLevelItem(0)->child(0)->text(4), shown);
+                             });
+        QCOMPARE(shownTexts(), QStringList());
+    }
+
+    void withdrawnRights_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("button");
+        for (const QString& e : SessionTestBed::engines())
+            for (const char* b : {"TbExport", "TbDelete"})
+                QTest::addRow("%s: %s", qPrintable(e), b) << e << QString::fromLatin1(b);
+    }
+    // An operator whose 导出 or 删除记录 an administrator withdrew is refused at the list's button.
+    void withdrawnRights() {
+        QFETCH(QString, engine);
+        QFETCH(QString, button);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        viewer(QStringLiteral("管理员"), false);
+        UserRights::store(QStringLiteral("zs"),
+                          button == QStringLiteral("TbExport") ? UserRights::Right::Export
+                                                               : UserRights::Right::DeleteRecords,
+                          false);
+        viewer(QStringLiteral("操作员"), false);
+        bed.insertLease(listing(QStringLiteral("张三")));
+        onModal<RecordListWindow>(
+            &ShowLeaseForm, [&](RecordListWindow* list) { list->findChild<QToolButton*>(button)->click(); });
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("无权限,请找管理员!!!")});
+        QCOMPARE(bed.leaseCount(), 1);
     }
 };
 

@@ -45,7 +45,8 @@ private:
             for (const char* c : {"收件号", "房屋地址", "建筑面积", "房型", "朝向", "楼层", "租金", "区域",
                                   "装修情况", "联系人", "联系电话一", "备注", "编辑人", "编辑日期"})
                 r.columns << B::column(c, 0);
-            for (const char* c : {"ID", "房屋设施", "交通情况", "周围环境", "联系电话二", "联系人身份证号"})
+            for (const char* c :
+                 {"ID", "房屋设施", "交通情况", "周围环境", "联系电话二", "联系人身份证号", "编辑人代码"})
                 r.columns << B::column(c, -1);
             r.presets = {{QStringLiteral("编辑日期"), RecordFamily::Preset::Source::Today, {}},
                          {QStringLiteral("编辑人"), RecordFamily::Preset::Source::UserName, {}}};

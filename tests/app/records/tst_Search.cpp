@@ -276,8 +276,11 @@ private slots:
         GuiTestScope scope;
         DatabaseConnection& c = bed.connection();
         makeVersionFive(c, 20000);
+        // Registered by the searching clerk, so the number is found by any of its digits.
         const int lease = bed.insertLease({{QStringLiteral("收件号"), QStringLiteral("00000005")},
                                            {QStringLiteral("房屋地址"), QStringLiteral("临平区迎宾路")},
+                                           {QStringLiteral("编辑人"), QStringLiteral("张三")},
+                                           {QStringLiteral("编辑人代码"), QStringLiteral("zs")},
                                            {QStringLiteral("联系电话一"), QStringLiteral("13333334444")}});
         const int rent = bed.insertRow(QStringLiteral("H_求租表"),
                                        {{QStringLiteral("联系人"), QStringLiteral("周迅")},

@@ -22,6 +22,7 @@
 #include "TUser.h"
 #include "TablePreviewDialog.h"
 #include "TestSupport.h"
+#include "UserRights.h"
 #include "WindowDriver.h"
 
 #include <QAction>
@@ -152,6 +153,7 @@ private slots:
     void periodEndBeforeStart() {
         GuiTestScope scope;
         SessionTestBed bed(QStringLiteral("sqlcipher"));
+        Session::current().CurrentUser.UserType = QStringLiteral("管理员");
         onModal<TFrm_AllStat>([] { ShowAllStatForm(nullptr); },
                               [](TFrm_AllStat* w) {
                                   w->Dtp1->setText(QStringLiteral("2024-03-01"));
@@ -168,6 +170,7 @@ private slots:
         GuiTestScope scope;
         SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
+        Session::current().CurrentUser.UserType = QStringLiteral("管理员");
         onModal<TFrm_AllStat>(
             [] { ShowAllStatForm(nullptr); },
             [](TFrm_AllStat* w) {
@@ -224,6 +227,7 @@ private slots:
         GuiTestScope scope;
         SessionTestBed bed(engine);
         ResultsFixture::fill(bed);
+        Session::current().CurrentUser.UserType = QStringLiteral("管理员");
         QTemporaryDir dir;
         onModal<TFrm_Report>([&] { ShowReportForm(TFrm_Report::Kind(kind), nullptr); },
                              [&](TFrm_Report* w) {
@@ -340,6 +344,59 @@ private:
         QTest::mouseClick(list->TbExport, Qt::LeftButton);
         QVERIFY2(MessageBoxService::last().icon == MsgIcon::Information,
                  qPrintable(MessageBoxService::last().text));
+    }
+
+    // 成交明细 and 佣金汇总 show an operator's own deals only, unless an administrator granted the
+    // right to others' figures; 全部业务统计 is refused without it.
+    void reportsByRole_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("lastRow");
+        for (const QString& engine : SessionTestBed::engines()) {
+            const QByteArray e = engine.toUtf8();
+            const int deals = int(TFrm_Report::Kind::Deals);
+            const int commission = int(TFrm_Report::Kind::Commission);
+            const QStringList allDeals{"", "合计", "4 笔", "", "", "", "", "", "0.00", "25750.75"};
+            const QStringList allCommission{"合计", "", "2", "2", "4", "25750.75"};
+            QTest::newRow(e + " operator 成交明细")
+                << engine << "操作员" << false << deals
+                << QStringList{"", "合计", "3 笔", "", "", "", "", "", "0.00", "8750.75"};
+            QTest::newRow(e + " operator 佣金汇总") << engine << "操作员" << false << commission
+                                                    << QStringList{"合计", "", "2", "1", "3", "8750.75"};
+            QTest::newRow(e + " operator granted 成交明细")
+                << engine << "操作员" << true << deals << allDeals;
+            QTest::newRow(e + " administrator 佣金汇总")
+                << engine << "管理员" << false << commission << allCommission;
+        }
+    }
+    void reportsByRole() {
+        QFETCH(QString, engine);
+        QFETCH(QString, type);
+        QFETCH(bool, granted);
+        QFETCH(int, kind);
+        QFETCH(QStringList, lastRow);
+        GuiTestScope scope;
+        SessionTestBed bed(engine);
+        ResultsFixture::fill(bed);
+        if (granted) {
+            Session::current().CurrentUser.UserType = QStringLiteral("管理员");
+            UserRights::store(QStringLiteral("zs"), UserRights::Right::AllFigures, true);
+        }
+        Session::current().CurrentUser.UserType = type;
+        onModal<TFrm_Report>([&] { ShowReportForm(TFrm_Report::Kind(kind), nullptr); },
+                             [&](TFrm_Report* w) {
+                                 setQuarter(w);
+                                 QCOMPARE(grid(w->GridReport).last(), lastRow);
+                             });
+        const int before = ModalSeam::unattended();
+        ShowAllStatForm(nullptr);
+        const bool allowed = granted || type == QStringLiteral("管理员");
+        QCOMPARE(ModalSeam::unattended(), before + (allowed ? 1 : 0));
+        QCOMPARE(MessageBoxService::shown().isEmpty(), allowed);
+        if (!allowed)
+            QCOMPARE(MessageBoxService::last().text, QStringLiteral("无权限,请找管理员!!!"));
     }
 };
 

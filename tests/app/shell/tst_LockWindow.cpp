@@ -1,3 +1,4 @@
+#include "FreeQuery.h"
 #include "GuiTestScope.h"
 #include "LoginRules.h"
 #include "MessageBoxService.h"
@@ -11,6 +12,10 @@
 #include "TUserDM.h"
 #include "TestSupport.h"
 #include "TsyssdForm.h"
+#include "UnlockAttempts.h"
+
+#include <QDateTime>
+#include <QTimeZone>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,6 +198,60 @@ private slots:
         QCOMPARE(ProgramEnd::requested(), yes);
         QCOMPARE(db.dm().ADOConnection1.isOpen(), !yes);
         QCOMPARE(unlocked.count(), 0);
+    }
+
+    // Three wrong passwords, then every attempt waits, twice as long each time, the right password
+    // too; each wrong one is in the change log with the code typed, never the password.
+    void wrongPasswordsWait() {
+        GuiTestScope scope;
+        ShellTestDb db;
+        Session::current().CurrentUser = clerk();
+        QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
+        TsyssdForm form;
+        form.attempts() = UnlockAttempts([&now] { return now; });
+        QSignalSpy unlocked(&form, &TsyssdForm::unlocked);
+        const auto attempt = [&](const QString& password) {
+            form.Username_Edit->clear();
+            form.Password_Edit->clear();
+            ShellTestDb::typeText(form.Username_Edit, QStringLiteral("li"));
+            ShellTestDb::typeText(form.Password_Edit, password);
+            QTest::mouseClick(form.OKButton1, Qt::LeftButton);
+            return unlocked.isEmpty() ? MessageBoxService::last().text : QStringLiteral("unlocked");
+        };
+        struct Step {
+            int secondsLater;
+            const char* password;
+            const char* outcome;
+        };
+        const Step steps[] = {
+            {0, "px", "错误的密码!!!"},
+            {0, "py", "错误的密码!!!"},
+            {0, "pz", "错误的密码!!!"},
+            {0, "pw", "密码错误次数过多,请30秒后再试!!!"},
+            {29, "pw", "密码错误次数过多,请1秒后再试!!!"},
+            {1, "pq", "错误的密码!!!"},
+            {30, "pw", "密码错误次数过多,请30秒后再试!!!"},
+            {30, "pw", "unlocked"},
+        };
+        ModalSeam::drive([&](QWidget*) {
+            for (const Step& step : steps) {
+                now = now.addSecs(step.secondsLater);
+                QCOMPARE(attempt(QString::fromUtf8(step.password)), QString::fromUtf8(step.outcome));
+            }
+        });
+        QCOMPARE(ModalSeam::exec(&form), int(QDialog::Accepted));
+        FreeQuery q(db.dm().ADOConnection1);
+        q.setSql(QStringLiteral("select 变更内容 from S_操作日志 where 操作='解锁失败' order by 编号"));
+        q.open();
+        QStringList logged;
+        for (q.first(); !q.eof(); q.next())
+            logged << q.text(QStringLiteral("变更内容"));
+        QCOMPARE(logged.join(u'|'),
+                 QStringLiteral("用户代码「li」；第1次|用户代码「li」；第2次|用户代码「li」；第3次|"
+                                "用户代码「li」；第4次"));
+        QCOMPARE(db.count(QStringLiteral("select count(*) from S_操作日志 where 变更内容 like '%pw%' or "
+                                         "变更内容 like '%px%'")),
+                 0);
     }
 };
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -455,6 +456,43 @@ private slots:
         QCOMPARE(started, 0);
         QVERIFY(!ProgramEnd::requested());
         QCOMPARE(DateText::today(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    void loginsLogged_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("accepted") << "li"
+                                  << "pw"
+                                  << "登录";
+        QTest::newRow("wrong password") << "li"
+                                        << "px"
+                                        << "登录失败";
+        QTest::newRow("no such user") << "nobody"
+                                      << "pw"
+                                      << "登录失败";
+    }
+    // Every login and failed login leaves a row: the code typed and the workstation, never the
+    // password.
+    void loginsLogged() {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(QString, action);
+        GuiTestScope scope;
+        ShellTestDb db;
+        addUsers(db, {QStringLiteral("li|%1|李文|操作员").arg(PasswordHash::hash(QStringLiteral("pw")))});
+        TLoginWin login;
+        login.show();
+        type(login.LoginName_Edit, code);
+        type(login.Password_Edit, password);
+        QTest::keyClick(login.Password_Edit, Qt::Key_Return);
+        FreeQuery q(db.dm().ADOConnection1);
+        q.setSql(QStringLiteral("select 操作, 变更内容, 工作站 from S_操作日志"));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.text(QStringLiteral("操作")), action);
+        QCOMPARE(q.text(QStringLiteral("变更内容")), QStringLiteral("用户代码「%1」").arg(code));
+        QCOMPARE(q.text(QStringLiteral("工作站")), QSysInfo::machineHostName().left(64));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "HouseDbMaker.h"
 #include "LintaraSchema.h"
 #include "MessageBoxService.h"
+#include "PasswordHash.h"
 #include "SchemaUpgrade.h"
 #include "ScratchDatabase.h"
 #include "Session.h"
@@ -133,7 +134,8 @@ struct OldDatabase {
     }
 };
 
-QString users(DatabaseConnection& c) {
+// The users; a password stored as a hash shows as the typed password it verifies, from typed.
+QString users(DatabaseConnection& c, const QStringList& typed = {}) {
     FreeQuery q(c);
     q.setSql(QStringLiteral("select 编号,用户代码,用户口令,用户姓名,类型 from S_用户表 order by 编号"));
     q.open();
@@ -142,9 +144,22 @@ QString users(DatabaseConnection& c) {
         QStringList f;
         for (int i = 0; i < 5; ++i)
             f << q.value(i).toString();
+        if (PasswordHash::isHash(f[2]))
+            for (const QString& t : typed)
+                if (PasswordHash::verify(f[2], t))
+                    f[2] = QStringLiteral("hash of ") + t;
         rows << f.join(u'|');
     }
     return rows.join(u';');
+}
+
+// The old databases' passwords, stored as typed.
+const QStringList kTypedPasswords{QStringLiteral("secret"), QStringLiteral("twenty-characters-pw")};
+
+QString hashedUsers(QString before) {
+    for (const QString& t : kTypedPasswords)
+        before.replace(QStringLiteral("|%1|").arg(t), QStringLiteral("|hash of %1|").arg(t));
+    return before;
 }
 
 // The width of 用户口令 as the engine reports it.
@@ -309,8 +324,9 @@ private slots:
             QCOMPARE(passwordColumn(db), freshPasswordColumn(engine));
             QCOMPARE(indexesAndBands(db), freshIndexesAndBands(engine));
             QVERIFY(hasDealIndex(db));
-            QCOMPARE(users(db), before);
             QVERIFY(acceptsPassword(db, QString(128, u'x')));
+            // Every password stored as typed is a hash after the upgrade, whoever logs in next.
+            QCOMPARE(users(db, kTypedPasswords), hashedUsers(before));
             QVERIFY(!acceptsPassword(db, QString(129, u'x')));
             // The key counter survives: a deleted user's number is not handed out again.
             OldDatabase::exec(
@@ -356,7 +372,7 @@ private slots:
             // The deal history and its shares too, indexes included.
             QCOMPARE(layout(db, QStringLiteral("S_成交记录")) + layout(db, QStringLiteral("S_佣金分成")),
                      freshDeals);
-            QCOMPARE(users(db), before);
+            QCOMPARE(users(db, kTypedPasswords), hashedUsers(before));
             // What the first opening's log holds is still there after the second.
             QCOMPARE(count(db, QStringLiteral("S_操作日志")), opening);
             if (opening == 0)
@@ -435,7 +451,49 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, q.open());
         // And the real upgrade still runs afterwards.
         QCOMPARE(SchemaUpgrade::run(c, LintaraSchema::steps()), int(LintaraSchema::steps().size()));
-        QCOMPARE(users(c), before);
+        QCOMPARE(users(c, kTypedPasswords), hashedUsers(before));
+    }
+
+    // Records of an older database get their owners' codes where the name they carry is one
+    // user's: a name two users share, or nobody's, is left to the administrators.
+    void ownersMappedFromUniqueNames() {
+        QFETCH_GLOBAL(QString, engine);
+        OldDatabase old(engine);
+        {
+            DatabaseConnection c(QStringLiteral("owners"));
+            c.open(old.settings);
+            OldDatabase::exec(c, "insert into S_用户表 (用户代码,用户口令,用户姓名,类型) values "
+                                 "('li2','x','李文','操作员')");
+            OldDatabase::exec(c, "insert into S_用户表 (用户代码,用户口令,用户姓名,类型) values "
+                                 "('wang','x','王五','操作员')");
+            OldDatabase::exec(c, "insert into H_出租表 (收件号,编辑人,受理人) values ('A1','王五','王经理')");
+            OldDatabase::exec(c, "insert into H_出租表 (收件号,编辑人,受理人) values ('A2','李文','王五')");
+            OldDatabase::exec(c, "insert into H_出租表 (收件号,编辑人,受理人) values ('A3','走了','')");
+            OldDatabase::exec(c, "insert into H_出售表 (收件号,编辑人,受理人) values ('B1','王经理','李文')");
+            OldDatabase::exec(c, "insert into H_求租表 (收件号,编辑人) values ('E1','王五')");
+            OldDatabase::exec(c, "insert into H_求购表 (收件号,编辑人) values ('E2','李文')");
+        }
+        openAsTheProgram(old.settings, 1, [&](DatabaseConnection& db, int) {
+            const auto owners = [&db](const char* table, const char* columns) {
+                FreeQuery q(db);
+                q.setSql(QStringLiteral("select %1 from %2 order by 收件号")
+                             .arg(QString::fromUtf8(columns), QString::fromUtf8(table)));
+                q.open();
+                QStringList rows;
+                for (q.first(); !q.eof(); q.next()) {
+                    QStringList f;
+                    for (int i = 0; i < QString::fromUtf8(columns).count(u',') + 1; ++i)
+                        f << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+                    rows << f.join(u'|');
+                }
+                return rows.join(u';');
+            };
+            QCOMPARE(owners("H_出租表", "收件号,编辑人代码,受理人代码"),
+                     QStringLiteral("A1|wang|admin;A2|-|wang;A3|-|-"));
+            QCOMPARE(owners("H_出售表", "收件号,编辑人代码,受理人代码"), QStringLiteral("B1|admin|-"));
+            QCOMPARE(owners("H_求租表", "收件号,编辑人代码"), QStringLiteral("E1|wang"));
+            QCOMPARE(owners("H_求购表", "收件号,编辑人代码"), QStringLiteral("E2|-"));
+        });
     }
 };
 

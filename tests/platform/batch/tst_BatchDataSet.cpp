@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(set->columnIndex(QStringLiteral("id")), set->columnIndex(QStringLiteral("ID")));
         QVERIFY(set->columnIndex(QStringLiteral("ID")) >= 0);
         QCOMPARE(set->columnIndex(QStringLiteral("没有这列")), -1);
-        QCOMPARE(set->columnCount(), 36);
+        QCOMPARE(set->columnCount(), 38); // with the owners' codes
     }
 
     void editShowsEverywhereAndCancel_data() { engineRows(); }

@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(tableField.metaType().id(), type);
         QCOMPARE(tableField.length(), length);
         QCOMPARE(tableField.isAutoValue(), column == QLatin1String("ID"));
-        QCOMPARE(query.record().count(), 36);
+        QCOMPARE(query.record().count(), 38); // with the owners' codes
     }
 
     void valuesComeBackAsTheyWent() {
