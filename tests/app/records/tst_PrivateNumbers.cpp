@@ -372,7 +372,9 @@ private slots:
         QVariantMap row = listing(agent);
         row.remove(QStringLiteral("联系电话二"));
         bed.insertLease(row);
-        SearchIndex::fill(bed.connection());
+        // Inserted behind the program's back: indexed as an older database is.
+        SearchIndex::markUnbuilt(bed.connection());
+        QVERIFY(SearchIndex::build(bed.connection()));
         PageActions actions;
         actions.search = [](const QString& text) { ShowSearchForm(text); };
         TmainForm main(actions);
