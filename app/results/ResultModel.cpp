@@ -49,7 +49,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
         return m_rows[index.row()].value(index.column());
     case Qt::TextAlignmentRole:
         if (kind == ExportTable::Kind::Number || kind == ExportTable::Kind::Money)
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+            return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:
         return {};

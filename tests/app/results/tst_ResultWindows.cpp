@@ -146,8 +146,8 @@ private slots:
         click(3);
         QCOMPARE(column(3), (QStringList{d1, d2, d3, ""}));
         QCOMPARE(column(0), (QStringList{"乙", "丙", "甲", "合计"}));
-        QCOMPARE(table.model()->index(1, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
-                 Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(table.model()->index(1, 2).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
 
         QTemporaryDir dir;
         const QString csv = dir.filePath(QStringLiteral("sorted.csv"));
