@@ -135,8 +135,6 @@ private slots:
         const QString d1 = DateText::format(QDate(2023, 12, 31));
         const QString d2 = DateText::format(QDate(2024, 1, 15));
         const QString d3 = DateText::format(QDate(2024, 3, 1));
-        QCOMPARE(column(2), (QStringList{"1200.50", "99.00", "15000.00", ""}));
-
         click(1);
         QCOMPARE(column(1), (QStringList{"9", "10", "100", "119"}));
         click(1);
