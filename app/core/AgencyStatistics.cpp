@@ -2,6 +2,7 @@
 
 #include "DatabaseConnection.h"
 #include "DateText.h"
+#include "DbError.h"
 #include "DealLedger.h"
 #include "FreeQuery.h"
 #include "SqlDialect.h"
@@ -287,24 +288,41 @@ QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const Q
                 QString::number(s->value(QStringLiteral("比例")).toDouble(), 'g', 6));
         }
     }
+    // A hundred thousand rows: each column looked up once, not by name on every row.
+    const QStringList columns = q->columnNames();
+    auto at = [&](const QString& name) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        throw DbError(QStringLiteral("字段 %1 不存在").arg(name));
+    };
+    const int cId = at(QStringLiteral("编号")), cKind = at(QStringLiteral("业务")),
+              cBill = at(QStringLiteral("收件号")), cDate = at(QStringLiteral("成交日期")),
+              cCode = at(QStringLiteral("受理人代码")), cAgent = at(QStringLiteral("受理人")),
+              cShares = at(QStringLiteral("分成数")), cAddress = at(QStringLiteral("房屋地址")),
+              cDistrict = at(QStringLiteral("区域")), cLayout = at(QStringLiteral("房型")),
+              cClient = at(QStringLiteral("客户")), cPrice = at(QStringLiteral("成交价格")),
+              cCommission = at(QStringLiteral("佣金金额"));
+    auto text = [&](int column) {
+        const QVariant v = q->value(column);
+        return v.isNull() ? QString() : v.toString();
+    };
     QList<Deal> out;
     out.reserve(q->recordCount());
     for (q->first(); !q->eof(); q->next()) {
         Deal deal;
-        deal.kind = q->text(QStringLiteral("业务"));
-        deal.bill = q->text(QStringLiteral("收件号"));
-        deal.date = dateOf(q->value(QStringLiteral("成交日期")));
-        deal.agent =
-            nameOf(q->text(QStringLiteral("受理人代码")).trimmed(), q->text(QStringLiteral("受理人")));
-        if (q->value(QStringLiteral("分成数")).toInt() > 0)
-            deal.shares =
-                shared.value(q->value(QStringLiteral("编号")).toLongLong()).join(QStringLiteral("，"));
-        deal.address = q->text(QStringLiteral("房屋地址"));
-        deal.district = q->text(QStringLiteral("区域"));
-        deal.layout = q->text(QStringLiteral("房型"));
-        deal.client = q->text(QStringLiteral("客户"));
-        deal.price = q->value(QStringLiteral("成交价格")).toDouble();
-        deal.commission = q->value(QStringLiteral("佣金金额")).toDouble();
+        deal.kind = text(cKind);
+        deal.bill = text(cBill);
+        deal.date = dateOf(q->value(cDate));
+        deal.agent = nameOf(text(cCode).trimmed(), text(cAgent));
+        if (q->value(cShares).toInt() > 0)
+            deal.shares = shared.value(q->value(cId).toLongLong()).join(QStringLiteral("，"));
+        deal.address = text(cAddress);
+        deal.district = text(cDistrict);
+        deal.layout = text(cLayout);
+        deal.client = text(cClient);
+        deal.price = q->value(cPrice).toDouble();
+        deal.commission = q->value(cCommission).toDouble();
         out << deal;
     }
     return out;

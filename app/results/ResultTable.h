@@ -7,7 +7,7 @@
 #include <QVariant>
 
 class QSortFilterProxyModel;
-class QStandardItemModel;
+class ResultModel;
 
 // A grid of figures: columns with a caption and a kind (text, whole numbers, money with two
 // places, dates), rows filled from plain values. Sortable by a header click where asked, numbers
@@ -26,16 +26,16 @@ public:
     void setColumns(const QList<Column>& columns);
     void setSortable(bool sortable);
     // Replaces the rows (values in column order: text, int, double or QDate).
-    void setRows(const QList<QVariantList>& rows);
+    void setRows(QList<QVariantList> rows);
     int rowCount() const;
     // The text a cell shows, in the order shown.
     QString cellText(int row, int column) const;
-    QStandardItemModel* sourceModel() const { return m_model; }
+    ResultModel* sourceModel() const { return m_model; }
 
     static QString moneyText(double value) { return QString::number(value, 'f', 2); }
 
 private:
-    QStandardItemModel* m_model;
+    ResultModel* m_model;
     QSortFilterProxyModel* m_proxy;
     QList<Column> m_columns;
 };

@@ -1,6 +1,8 @@
 #include "BandedGrid.h"
 #include "BarChart.h"
 #include "BillPrinter.h"
+#include "DateText.h"
+#include "ExportCommand.h"
 #include "ExportReadBack.h"
 #include "ExportTable.h"
 #include "GuiTestScope.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +104,66 @@ class TestResultWindows : public QObject {
 
 private slots:
     void init() { MessageBoxService::clearShown(); }
+
+    // A sortable table sorts by a header click on the values (9 before 10, 99.00 before 1200.50,
+    // dates by day; empty cells last), and 导出 takes the rows in the order shown.
+    void sortableTableSortsByValueAndExportsAsShown() {
+        GuiTestScope scope;
+        using K = ExportTable::Kind;
+        ResultTable table;
+        table.setColumns({{QStringLiteral("名称"), K::Text, 0},
+                          {QStringLiteral("笔数"), K::Number, 0},
+                          {QStringLiteral("佣金"), K::Money, 0},
+                          {QStringLiteral("日期"), K::Date, 0}});
+        table.setSortable(true);
+        table.setRows({{QStringLiteral("甲"), 9, 1200.5, QDate(2024, 3, 1)},
+                       {QStringLiteral("乙"), 100, 99.0, QDate(2023, 12, 31)},
+                       {QStringLiteral("丙"), 10, 15000.0, QDate(2024, 1, 15)},
+                       {QStringLiteral("合计"), 119, QVariant(), QVariant()}});
+        table.resize(600, 300);
+        table.show();
+        QHeaderView* header = table.horizontalHeader();
+        auto click = [&](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        };
+        auto column = [&](int c) {
+            QStringList out;
+            for (int r = 0; r < table.rowCount(); ++r)
+                out << table.cellText(r, c);
+            return out;
+        };
+        const QString d1 = DateText::format(QDate(2023, 12, 31));
+        const QString d2 = DateText::format(QDate(2024, 1, 15));
+        const QString d3 = DateText::format(QDate(2024, 3, 1));
+        click(1);
+        QCOMPARE(column(1), (QStringList{"9", "10", "100", "119"}));
+        click(1);
+        QCOMPARE(column(1), (QStringList{"119", "100", "10", "9"}));
+        click(2);
+        QCOMPARE(column(2), (QStringList{"99.00", "1200.50", "15000.00", ""}));
+        click(3);
+        QCOMPARE(column(3), (QStringList{d1, d2, d3, ""}));
+        QCOMPARE(column(0), (QStringList{"乙", "丙", "甲", "合计"}));
+        QCOMPARE(table.model()->index(1, 2).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
+
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("sorted.csv"));
+        ModalSeam::drive([&](QWidget* d) {
+            ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), csv, "*.csv");
+        });
+        QVERIFY(ExportCommand::run(&table, &table, QStringLiteral("排序")));
+        QCOMPARE(ExportReadBack::csv(csv), (QList<QStringList>{{"名称", "笔数", "佣金", "日期"},
+                                                               {"乙", "100", "99.00", d1},
+                                                               {"丙", "10", "15000.00", d2},
+                                                               {"甲", "9", "1200.50", d3},
+                                                               {"合计", "119", "", ""}}));
+        const ExportTable t = ExportTable::fromView(&table);
+        QCOMPARE(t.kind(1), K::Number);
+        QCOMPARE(t.kind(2), K::Money);
+        QCOMPARE(t.kind(3), K::Date);
+    }
 
     void operatorSeesOwnFigures_data() { addEngines(); }
     void operatorSeesOwnFigures() {
