@@ -180,6 +180,21 @@ CREATE TABLE S_检索表 (
     PRIMARY KEY (类别, 检索词, 记录ID)
 );
 
+CREATE TABLE S_照片表 (
+    编号 serial PRIMARY KEY,
+    表名 varchar(20),
+    记录ID integer,
+    序号 integer,
+    封面 boolean DEFAULT false,
+    图片 bytea,
+    缩略图 bytea,
+    宽度 integer,
+    高度 integer,
+    字节数 integer,
+    添加时间 varchar(19),
+    用户代码 varchar(20)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -191,6 +206,7 @@ CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE INDEX IX_出租表_受理日期 ON H_出租表 (受理日期, 状态位, 受理人, 佣金金额);
 CREATE INDEX IX_出售表_受理日期 ON H_出售表 (受理日期, 状态位, 受理人, 佣金金额);
+CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号);
 CREATE INDEX IX_求租表_配对 ON H_求租表 ((COALESCE(区域, '')), (COALESCE(房型, '')));
 CREATE INDEX IX_求购表_配对 ON H_求购表 ((COALESCE(区域, '')), (COALESCE(房型, '')));
 CREATE INDEX IX_出租表_电话一键 ON H_出租表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
@@ -220,7 +236,8 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '5');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('ZPXE', '2048');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '9');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

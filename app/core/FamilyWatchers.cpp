@@ -1,10 +1,13 @@
 #include "FamilyWatchers.h"
 
 #include "BatchDataSet.h"
+#include "PhotoStore.h"
 #include "RecordFamily.h"
 #include "SearchIndex.h"
 
 void FamilyWatchers::attach(const RecordFamily& family, BatchDataSet& data) {
     if (SearchIndex::family(family.table))
         data.addChangeWatcher(&SearchIndex::watch);
+    if (PhotoStore::carriesPhotos(family.table))
+        data.addChangeWatcher(&PhotoStore::watch);
 }
