@@ -80,10 +80,9 @@ PhotoImport::Result PhotoImport::prepare(const QImage& source) {
     }
     PhotoImport::Result r;
     r.photo.jpeg = jpegOf(rgb, 85);
-    r.photo.thumbnail =
-        jpegOf(rgb.scaled(fitted(rgb.size(), PhotoStore::thumbnailSide), Qt::IgnoreAspectRatio,
-                          Qt::SmoothTransformation),
-               80);
+    r.photo.thumbnail = jpegOf(rgb.scaled(fitted(rgb.size(), PhotoStore::thumbnailSide),
+                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                               80);
     r.photo.width = rgb.width();
     r.photo.height = rgb.height();
     return r;

@@ -59,8 +59,9 @@ bool PhotoStore::carriesPhotos(const QString& familyTable) {
 std::vector<PhotoStore::Entry> PhotoStore::list(DatabaseConnection& c, const QString& familyTable,
                                                 qint64 recordId) {
     FreeQuery q(c);
-    q.setSql(QStringLiteral("select 编号, 序号, 封面, 宽度, 高度, 字节数, 添加时间, 用户代码, 缩略图 from S_照片表 "
-                            "where 表名=:T and 记录ID=:R order by 序号, 编号"));
+    q.setSql(QStringLiteral(
+        "select 编号, 序号, 封面, 宽度, 高度, 字节数, 添加时间, 用户代码, 缩略图 from S_照片表 "
+        "where 表名=:T and 记录ID=:R order by 序号, 编号"));
     q.setParam(QStringLiteral("T"), familyTable);
     q.setParam(QStringLiteral("R"), recordId);
     q.open();
@@ -107,7 +108,8 @@ QList<QByteArray> PhotoStore::pictures(DatabaseConnection& c, const QString& fam
     return out;
 }
 
-std::pair<int, qint64> PhotoStore::sizeOf(DatabaseConnection& c, const QString& familyTable, qint64 recordId) {
+std::pair<int, qint64> PhotoStore::sizeOf(DatabaseConnection& c, const QString& familyTable,
+                                          qint64 recordId) {
     FreeQuery q(c);
     q.setSql(QStringLiteral("select count(*), sum(字节数) from S_照片表 where 表名=:T and 记录ID=:R"));
     q.setParam(QStringLiteral("T"), familyTable);
@@ -144,8 +146,9 @@ std::vector<qint64> PhotoStore::add(DatabaseConnection& c, const QString& family
         return ids;
     Transaction t(c);
     FreeQuery q(c);
-    q.setSql(QStringLiteral("select count(*), max(序号), sum(case when 封面=:Yes then 1 else 0 end) from S_照片表 "
-                            "where 表名=:T and 记录ID=:R"));
+    q.setSql(
+        QStringLiteral("select count(*), max(序号), sum(case when 封面=:Yes then 1 else 0 end) from S_照片表 "
+                       "where 表名=:T and 记录ID=:R"));
     q.setParam(QStringLiteral("Yes"), c.dialect().boolValue(true));
     q.setParam(QStringLiteral("T"), familyTable);
     q.setParam(QStringLiteral("R"), recordId);
@@ -155,9 +158,10 @@ std::vector<qint64> PhotoStore::add(DatabaseConnection& c, const QString& family
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     for (const PreparedPhoto& p : photos) {
         FreeQuery insert(c);
-        insert.setSql(QStringLiteral(
-            "insert into S_照片表 (表名, 记录ID, 序号, 封面, 图片, 缩略图, 宽度, 高度, 字节数, 添加时间, 用户代码) "
-            "values (:T, :R, :P, :Cover, :Jpeg, :Thumb, :W, :H, :Bytes, :Added, :User)"));
+        insert.setSql(
+            QStringLiteral("insert into S_照片表 (表名, 记录ID, 序号, 封面, 图片, 缩略图, 宽度, 高度, "
+                           "字节数, 添加时间, 用户代码) "
+                           "values (:T, :R, :P, :Cover, :Jpeg, :Thumb, :W, :H, :Bytes, :Added, :User)"));
         insert.setParam(QStringLiteral("T"), familyTable);
         insert.setParam(QStringLiteral("R"), recordId);
         insert.setParam(QStringLiteral("P"), ++position);

@@ -44,7 +44,8 @@ public:
     // The large JPEG of one photo (empty when there is no such photo).
     static QByteArray picture(DatabaseConnection& c, qint64 photoId);
     // The record's cover JPEG and its first photos' JPEGs (cover first), at most count of them.
-    static QList<QByteArray> pictures(DatabaseConnection& c, const QString& familyTable, qint64 recordId, int count);
+    static QList<QByteArray> pictures(DatabaseConnection& c, const QString& familyTable, qint64 recordId,
+                                      int count);
     // Count and bytes of a record's photos.
     static std::pair<int, qint64> sizeOf(DatabaseConnection& c, const QString& familyTable, qint64 recordId);
     // Bytes of every photo of the database.

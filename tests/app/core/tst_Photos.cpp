@@ -61,8 +61,8 @@ private slots:
             << "big.png" << PhotoSamples::encoded(PhotoSamples::halves(3200, 1000), "PNG") << QSize(1600, 500)
             << false;
         QTest::newRow("large jpeg scaled")
-            << "big.jpg" << PhotoSamples::encoded(PhotoSamples::halves(4000, 3000), "JPEG") << QSize(1600, 1200)
-            << false;
+            << "big.jpg" << PhotoSamples::encoded(PhotoSamples::halves(4000, 3000), "JPEG")
+            << QSize(1600, 1200) << false;
         QTest::newRow("phone jpeg turned")
             << "phone.jpg" << PhotoSamples::phoneJpeg(wide, 6) << QSize(200, 400) << true;
         QTest::newRow("large phone jpeg turned and scaled")
@@ -111,8 +111,8 @@ private slots:
         const QByteArray jpeg = PhotoSamples::encoded(PhotoSamples::halves(400, 200), "JPEG");
         QTest::newRow("text") << "note.jpg" << QByteArray("这不是图片\n");
         QTest::newRow("jpeg cut short") << "cut.jpg" << jpeg.left(jpeg.size() / 2);
-        QTest::newRow("png cut short") << "cut.png"
-                                       << PhotoSamples::encoded(PhotoSamples::halves(400, 200), "PNG").left(60);
+        QTest::newRow("png cut short")
+            << "cut.png" << PhotoSamples::encoded(PhotoSamples::halves(400, 200), "PNG").left(60);
         QTest::newRow("empty") << "empty.webp" << QByteArray();
         QTest::newRow("missing") << "missing.bmp" << QByteArray("-");
     }
@@ -126,7 +126,8 @@ private slots:
         QString path = m_dir.filePath(name);
         if (QTest::currentDataTag() != QByteArray("missing"))
             path = file(name, bytes);
-        const QString good = file(QStringLiteral("good.png"), PhotoSamples::encoded(PhotoSamples::halves(40, 20), "PNG"));
+        const QString good =
+            file(QStringLiteral("good.png"), PhotoSamples::encoded(PhotoSamples::halves(40, 20), "PNG"));
 
         PhotoImport::Batch batch = PhotoImport::prepareAll({path, good});
         QCOMPARE(batch.refused.size(), 1);
@@ -185,8 +186,8 @@ private slots:
         QVERIFY(PhotoStore::list(c, lease, other)[0].cover);
 
         // Saved to a folder as JPEG files named by the record and place.
-        const QStringList saved = PhotoStore::saveToFolder(c, {left[0].id, left[1].id}, m_dir.path(),
-                                                           QStringLiteral("00000001"));
+        const QStringList saved =
+            PhotoStore::saveToFolder(c, {left[0].id, left[1].id}, m_dir.path(), QStringLiteral("00000001"));
         QCOMPARE(saved.size(), 2);
         QVERIFY(saved[1].endsWith(QStringLiteral("00000001-2.jpg")));
         QFile first(saved[0]);
