@@ -262,6 +262,8 @@ QStringList PhotoStore::saveToFolder(DatabaseConnection& c, const std::vector<qi
 }
 
 QString PhotoStore::describeSize(int count, qint64 bytes) {
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 张，%2 KB").arg(count).arg((bytes + 1023) / 1024);
     const double mb = double(bytes) / (1024.0 * 1024.0);
     return QStringLiteral("%1 张，%2 MB").arg(count).arg(mb, 0, 'f', mb < 10 ? 1 : 0);
 }

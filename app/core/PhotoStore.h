@@ -74,7 +74,7 @@ public:
     static QStringList saveToFolder(DatabaseConnection& c, const std::vector<qint64>& photoIds,
                                     const QString& folder, const QString& name);
 
-    // "3 张，1.2 MB"
+    // "3 张，1.2 MB" (under 1 MB in KB: "2 张，86 KB")
     static QString describeSize(int count, qint64 bytes);
 
 private:

@@ -65,7 +65,8 @@ PhotoStrip::PhotoStrip(const QString& familyTable, QWidget* parent) : QWidget(pa
     addButton(addCaption(), &PhotoStrip::AddClick);
     addButton(QStringLiteral("查看"), &PhotoStrip::ViewClick);
     addButton(QStringLiteral("设为封面"), &PhotoStrip::CoverClick);
-    m_buttons << new QPushButton(QStringLiteral("左移"), this) << new QPushButton(QStringLiteral("右移"), this);
+    m_buttons << new QPushButton(QStringLiteral("左移"), this)
+              << new QPushButton(QStringLiteral("右移"), this);
     for (int i : {0, 1}) {
         QPushButton* b = m_buttons[m_buttons.size() - 2 + i];
         b->setAccessibleName(b->text());
@@ -108,9 +109,8 @@ PhotoStrip::PhotoStrip(const QString& familyTable, QWidget* parent) : QWidget(pa
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->installEventFilter(this);
     outer->addWidget(m_list);
-    connect(m_list, &QListWidget::itemActivated, this, ErrorGuard::wrap(this, [this](QListWidgetItem*) {
-                ViewClick();
-            }));
+    connect(m_list, &QListWidget::itemActivated, this,
+            ErrorGuard::wrap(this, [this](QListWidgetItem*) { ViewClick(); }));
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int) { enableButtons(); });
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     paste->setContext(Qt::WidgetWithChildrenShortcut);
@@ -123,7 +123,8 @@ QPushButton* PhotoStrip::addButton(const QString& caption, void (PhotoStrip::*ha
     b->setObjectName(caption);
     b->setAccessibleName(caption);
     static_cast<QHBoxLayout*>(static_cast<QVBoxLayout*>(layout())->itemAt(0)->layout())->addWidget(b);
-    connect(b, &QPushButton::clicked, this, ErrorGuard::wrap(this, [this, handler](bool) { (this->*handler)(); }));
+    connect(b, &QPushButton::clicked, this,
+            ErrorGuard::wrap(this, [this, handler](bool) { (this->*handler)(); }));
     m_buttons << b;
     return b;
 }
@@ -152,7 +153,8 @@ void PhotoStrip::showEvent(QShowEvent* event) {
 }
 
 void PhotoStrip::refresh() {
-    const bool inserting = !m_data || m_data->currentRow() < 0 || m_data->value(QStringLiteral("ID")).isNull();
+    const bool inserting =
+        !m_data || m_data->currentRow() < 0 || m_data->value(QStringLiteral("ID")).isNull();
     const qint64 id = inserting ? 0 : m_data->value(QStringLiteral("ID")).toLongLong();
     const int keep = id == m_recordId ? m_list->currentRow() : 0;
     m_recordId = id;
@@ -168,7 +170,8 @@ void PhotoStrip::refresh() {
     for (const PhotoStore::Entry& e : photos) {
         QPixmap thumb;
         thumb.loadFromData(e.thumbnail, "JPEG");
-        const QString text = e.cover ? QStringLiteral("%1 封面").arg(e.position) : QString::number(e.position);
+        const QString text =
+            e.cover ? QStringLiteral("%1 封面").arg(e.position) : QString::number(e.position);
         auto* item = new QListWidgetItem(QIcon(thumb), text, m_list);
         item->setData(kIdRole, e.id);
         item->setToolTip(QStringLiteral("%1 × %2，%3 KB，%4 %5")
@@ -234,7 +237,8 @@ void PhotoStrip::addFiles(const QStringList& paths) {
     if (m_recordId <= 0 || paths.isEmpty())
         return;
     // Many or large pictures take a while: the clerk sees how far it is and may stop.
-    QProgressDialog progress(QStringLiteral("正在添加照片…"), QStringLiteral("取消"), 0, int(paths.size()), window());
+    QProgressDialog progress(QStringLiteral("正在添加照片…"), QStringLiteral("取消"), 0, int(paths.size()),
+                             window());
     progress.setObjectName(QStringLiteral("PhotoProgress"));
     progress.setWindowTitle(QStringLiteral("添加照片"));
     progress.setWindowModality(Qt::WindowModal);
@@ -272,8 +276,9 @@ void PhotoStrip::store(std::vector<PreparedPhoto> photos) {
         bytes += p.jpeg.size();
     DatabaseConnection& c = connection();
     if (PhotoStore::exceedsLimit(c, bytes) &&
-        !MessageBoxService::ask(this, QStringLiteral("数据库中的照片将超过设定的 %1 MB，是否仍然添加？")
-                                          .arg(PhotoStore::limitBytes(c) / (1024 * 1024)),
+        !MessageBoxService::ask(this,
+                                QStringLiteral("数据库中的照片将超过设定的 %1 MB，是否仍然添加？")
+                                    .arg(PhotoStore::limitBytes(c) / (1024 * 1024)),
                                 QStringLiteral("询问")))
         return;
     PhotoStore::add(c, m_table, m_recordId, photos, Session::current().CurrentUser.UserCode);
@@ -287,8 +292,9 @@ void PhotoStrip::ViewClick() {
     if (at < 0)
         return;
     const std::vector<qint64> ids = m_ids;
-    PhotoViewer viewer(int(ids.size()), at,
-                       [ids](int i) { return PhotoStore::picture(connection(), ids[size_t(i)]); }, window());
+    PhotoViewer viewer(
+        int(ids.size()), at, [ids](int i) { return PhotoStore::picture(connection(), ids[size_t(i)]); },
+        window());
     ModalSeam::exec(&viewer);
     select(viewer.current());
 }

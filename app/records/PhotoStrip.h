@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QVariantMap>
 #include "PreparedPhoto.h"
+#include <QVariantMap>
 
 #include <QWidget>
 

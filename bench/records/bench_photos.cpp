@@ -42,7 +42,8 @@ QImage cameraPicture(int width, int height, int seed) {
     p.fillRect(image.rect(), g);
     for (int i = 0; i < 400; ++i) {
         p.setPen(QColor::fromHsv((i * 13 + seed) % 360, 200, 200));
-        p.drawLine((i * 7919) % width, (i * 104729) % height, (i * 15485863) % width, (i * 32452843) % height);
+        p.drawLine((i * 7919) % width, (i * 104729) % height, (i * 15485863) % width,
+                   (i * 32452843) % height);
     }
     return image;
 }
@@ -80,11 +81,12 @@ int main(int argc, char** argv) {
     {
         c.begin();
         FreeQuery q(c);
-        q.setSql(QStringLiteral("insert into H_出租表 "
-                                "(收件号,房屋地址,建筑面积,房型,朝向,楼层,租金,区域,装修情况,联系人,联系电话一,"
-                                "出租方备注,编辑人,编辑日期,状态位,跟踪报警标志) values "
-                                "(:a,:b,:c,'两室一厅','朝南',:d,:e,'西湖区',"
-                                "'精装修','陈建国','13805718888','房东急租,可议价','张三',:f,'未出租',0)"));
+        q.setSql(
+            QStringLiteral("insert into H_出租表 "
+                           "(收件号,房屋地址,建筑面积,房型,朝向,楼层,租金,区域,装修情况,联系人,联系电话一,"
+                           "出租方备注,编辑人,编辑日期,状态位,跟踪报警标志) values "
+                           "(:a,:b,:c,'两室一厅','朝南',:d,:e,'西湖区',"
+                           "'精装修','陈建国','13805718888','房东急租,可议价','张三',:f,'未出租',0)"));
         for (int i = 0; i < rows; ++i) {
             q.setParam(QStringLiteral("a"), QString::number(i).rightJustified(8, u'0'));
             q.setParam(QStringLiteral("b"), QStringLiteral("西湖区文三路%1号").arg(i));
@@ -156,11 +158,12 @@ int main(int argc, char** argv) {
 
     std::printf("camera JPEGs added            %d of %dx%d (%.1f MB of files)\n", count, camera.width(),
                 camera.height(), fileBytes / 1e6);
-    std::printf("  read, turned, scaled, JPEG  %.0f ms (progress shown %d times)\n", prepareMs, progressCalls);
+    std::printf("  read, turned, scaled, JPEG  %.0f ms (progress shown %d times)\n", prepareMs,
+                progressCalls);
     std::printf("  stored                      %.0f ms in all (%.1f MB stored)\n", addMs, storedBytes / 1e6);
     std::printf("strip of %d thumbnails opens  %.1f ms\n", photos, stripMs);
-    std::printf("lease list over %d rows      %.1f ms without photos, %.1f ms with %d photos (%+.1f %%)\n", rows,
-                listBefore, listAfter, rows - 1 + count, (listAfter / listBefore - 1) * 100);
+    std::printf("lease list over %d rows      %.1f ms without photos, %.1f ms with %d photos (%+.1f %%)\n",
+                rows, listBefore, listAfter, rows - 1 + count, (listAfter / listBefore - 1) * 100);
     std::printf("database file                 %.1f MB\n", QFileInfo(s.filePath).size() / 1e6);
     return 0;
 }

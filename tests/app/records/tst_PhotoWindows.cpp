@@ -9,10 +9,10 @@
 #include "PhotoStore.h"
 #include "PhotoStrip.h"
 #include "PhotoViewer.h"
+#include "ReportTemplate.h"
 #include "Session.h"
 #include "SessionTestBed.h"
 #include "ShowLeaseForm.h"
-#include "ReportTemplate.h"
 #include "ShowSaleForm.h"
 #include "TFrm_LeaseDetail.h"
 #include "TFrm_Sale.h"
@@ -105,7 +105,8 @@ private slots:
         QFETCH(QString, family);
         SessionTestBed bed(engine);
         GuiTestScope scope;
-        const QString table = family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
+        const QString table =
+            family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
         const int id = bed.insertRow(table, listing(family));
         const QImage wide = PhotoSamples::halves(800, 600);
         const QStringList files{file(QStringLiteral("phone.jpg"), PhotoSamples::phoneJpeg(wide, 6)),
@@ -116,7 +117,7 @@ private slots:
             PhotoStrip* strip = d->photoStrip();
             QVERIFY(strip && strip->isVisible());
             QCOMPARE(strip->list()->accessibleName(), QStringLiteral("照片"));
-            QCOMPARE(strip->sizeLabel()->text(), QStringLiteral("0 张，0.0 MB"));
+            QCOMPARE(strip->sizeLabel()->text(), QStringLiteral("0 张，0 KB"));
             QVERIFY(strip->button(PhotoStrip::addCaption())->isEnabled());
             QVERIFY(!strip->button(QStringLiteral("删除照片"))->isEnabled());
 
@@ -124,7 +125,8 @@ private slots:
             QCOMPARE(shownTexts().size(), 1);
             QVERIFY2(shownTexts()[0].contains(QStringLiteral("broken.jpg")), qPrintable(shownTexts()[0]));
             QCOMPARE(texts(strip->list()), (QStringList{"1 封面", "2", "3"}));
-            QCOMPARE(strip->list()->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("照片 1（封面）"));
+            QCOMPARE(strip->list()->item(0)->data(Qt::AccessibleTextRole).toString(),
+                     QStringLiteral("照片 1（封面）"));
             QVERIFY(strip->sizeLabel()->text().startsWith(QStringLiteral("3 张，")));
             // The phone's picture stands upright.
             const std::vector<PhotoStore::Entry> stored = PhotoStore::list(bed.connection(), table, id);
@@ -196,13 +198,15 @@ private slots:
         QFETCH(QString, family);
         SessionTestBed bed(engine);
         GuiTestScope scope;
-        const QString table = family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
+        const QString table =
+            family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
         const int id = bed.insertRow(table, listing(family));
         QImage red(800, 600, QImage::Format_RGB32);
         red.fill(Qt::red);
-        PhotoStore::add(bed.connection(), table, id,
-                        {PhotoImport::prepare(PhotoSamples::halves(800, 600)).photo, PhotoImport::prepare(red).photo},
-                        QStringLiteral("zs"));
+        PhotoStore::add(
+            bed.connection(), table, id,
+            {PhotoImport::prepare(PhotoSamples::halves(800, 600)).photo, PhotoImport::prepare(red).photo},
+            QStringLiteral("zs"));
         PhotoStore::setCover(bed.connection(), PhotoStore::list(bed.connection(), table, id)[1].id);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
@@ -210,20 +214,24 @@ private slots:
         Session::current().AppGlobals.PrintMode = BillPrinter::Print;
         Session::current().AppGlobals.CompanyName = QStringLiteral("江城安居房屋中介");
         Session::current().AppGlobals.CompanyTel = QStringLiteral("0571-88886666");
-        withDetail(family, [&](RecordDetailWindow* d) { d->photoStrip()->button(QStringLiteral("推广单"))->click(); });
+        withDetail(family, [&](RecordDetailWindow* d) {
+            d->photoStrip()->button(QStringLiteral("推广单"))->click();
+        });
         DefaultPrinter::clearRedirect();
         QCOMPARE(shownTexts(), QStringList());
         const QString text = BillSamples::pdfText(pdf);
-        const QString price = family == QLatin1String("lease") ? QStringLiteral("3,200 元/月") : QStringLiteral("265 万元");
-        for (const QString& expected : {QStringLiteral("房源推广"), QStringLiteral("西湖区文三路 18 号 2 幢 301 室"),
-                                        QStringLiteral("西湖区"), QStringLiteral("两室一厅"), QStringLiteral("89"),
-                                        price, QStringLiteral("江城安居房屋中介"), QStringLiteral("0571-88886666")})
+        const QString price =
+            family == QLatin1String("lease") ? QStringLiteral("3,200 元/月") : QStringLiteral("265 万元");
+        for (const QString& expected :
+             {QStringLiteral("房源推广"), QStringLiteral("西湖区文三路 18 号 2 幢 301 室"),
+              QStringLiteral("西湖区"), QStringLiteral("两室一厅"), QStringLiteral("89"), price,
+              QStringLiteral("江城安居房屋中介"), QStringLiteral("0571-88886666")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
         // The cover (all red) fills the large place; the other photo stands in the first small one.
         const QImage page = BillSamples::pdfPage(pdf, 40);
         QVERIFY(!page.isNull());
-        const ReportTemplate layout = ReportTemplate::load(Session::current().AppGlobals.AppPath +
-                                                           RecordDetailWindow::cardTemplate());
+        const ReportTemplate layout =
+            ReportTemplate::load(Session::current().AppGlobals.AppPath + RecordDetailWindow::cardTemplate());
         QRectF large, small;
         for (const ReportItem& item : layout.items) {
             if (item.photo == 1)
@@ -235,7 +243,8 @@ private slots:
         QVERIFY(BillSamples::redPixels(page, 40, centre) > 40 * 40 * (40 / 25.4) * (40 / 25.4) * 0.9);
         QVERIFY(BillSamples::redPixels(page, 40, small) > 0);
         if (!BillSamples::lookDir().isEmpty())
-            QFile::copy(pdf, BillSamples::lookDir() + QStringLiteral("/房源推广单-") + family + QStringLiteral(".pdf"));
+            QFile::copy(pdf, BillSamples::lookDir() + QStringLiteral("/房源推广单-") + family +
+                                 QStringLiteral(".pdf"));
     }
 };
 
