@@ -138,13 +138,25 @@ QPushButton* PhotoStrip::button(const QString& caption) const {
 
 void PhotoStrip::setSource(BatchDataSet* data) {
     m_data = data;
+    // Photos are read when the record shown changes (another row, a new row saved), not at every
+    // edit of the same record.
     const auto follow = [this] {
-        if (isVisible())
+        if (isVisible() && currentId() != m_recordId)
             ErrorGuard::run(this, [this] { refresh(); });
     };
     connect(data, &BatchDataSet::currentRowChanged, this, follow);
     connect(data, &BatchDataSet::stateChanged, this, follow);
-    connect(data, &BatchDataSet::opened, this, follow);
+    connect(data, &BatchDataSet::opened, this, [this] {
+        if (isVisible())
+            ErrorGuard::run(this, [this] { refresh(); });
+    });
+}
+
+qint64 PhotoStrip::currentId() const {
+    if (!m_data || m_data->currentRow() < 0)
+        return 0;
+    const QVariant id = m_data->value(QStringLiteral("ID"));
+    return id.isNull() ? 0 : id.toLongLong();
 }
 
 void PhotoStrip::showEvent(QShowEvent* event) {
@@ -153,9 +165,7 @@ void PhotoStrip::showEvent(QShowEvent* event) {
 }
 
 void PhotoStrip::refresh() {
-    const bool inserting =
-        !m_data || m_data->currentRow() < 0 || m_data->value(QStringLiteral("ID")).isNull();
-    const qint64 id = inserting ? 0 : m_data->value(QStringLiteral("ID")).toLongLong();
+    const qint64 id = currentId();
     const int keep = id == m_recordId ? m_list->currentRow() : 0;
     m_recordId = id;
     m_list->clear();

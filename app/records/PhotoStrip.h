@@ -64,6 +64,8 @@ private:
     QPushButton* addButton(const QString& caption, void (PhotoStrip::*handler)());
     void store(std::vector<PreparedPhoto> photos);
     QString recordName() const;
+    // The key of the data set's current row; 0 for none or a row not saved yet.
+    qint64 currentId() const;
     void enableButtons();
 
     QString m_table;
