@@ -19,9 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QLinearGradient>
 #include <QListWidget>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -32,18 +30,13 @@ double ms(QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
 }
 
-// A camera-like picture: gradients and detail, so the JPEG is of a camera's size.
+// A camera-like picture: colour ramps with fine detail, so the JPEG is of a camera's size.
 QImage cameraPicture(int width, int height, int seed) {
     QImage image(width, height, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, width, height);
-    g.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 120, 230));
-    g.setColorAt(1, QColor::fromHsv((seed * 37 + 120) % 360, 200, 90));
-    p.fillRect(image.rect(), g);
-    for (int i = 0; i < 400; ++i) {
-        p.setPen(QColor::fromHsv((i * 13 + seed) % 360, 200, 200));
-        p.drawLine((i * 7919) % width, (i * 104729) % height, (i * 15485863) % width,
-                   (i * 32452843) % height);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb((x * 255 / width + seed * 40) & 255, y * 255 / height, ((x ^ y) * 7 + seed) & 255);
     }
     return image;
 }
