@@ -1,7 +1,7 @@
 # Writes sqlite.sql, postgresql.sql and sqlserver.sql from one list of tables, so the three engines
 # never drift apart. Run: python3 db/generate-scripts.py db
 import sys
-A='auto'; I='int'; M='money'; D='date'; B='bool'
+A='auto'; I='int'; M='money'; D='date'; B='bool'; BLOB='blob'
 def T(n): return ('text', n)
 # A word of the search index: compared code by code on every engine, so a range finds its starts.
 def W(n): return ('word', n)
@@ -23,6 +23,8 @@ def demand(amount):
      ('编辑人',T(20)),('编辑日期',D),('编辑人代码',T(20))]
 audit = [('编号',A),('操作时间',T(19)),('用户代码',T(20)),('操作人',T(20)),('工作站',T(64)),('业务',T(20)),
  ('表名',T(20)),('记录号',T(60)),('收件号',T(10)),('操作',T(10)),('变更内容',T(4000))]
+photo = [('编号',A),('表名',T(20)),('记录ID',I),('序号',I),('封面',B),('图片',BLOB),('缩略图',BLOB),('宽度',I),
+ ('高度',I),('字节数',I),('添加时间',T(19)),('用户代码',T(20))]
 # (name, columns, primary key columns (non-auto), not-null key columns)
 tables = [
  ('H_出租表', lease, []),
@@ -48,6 +50,9 @@ tables = [
  ('S_佣金分成', [('编号',A),('成交编号',I),('用户代码',T(20)),('比例',M)], []),
  # Rights an administrator granted ('1') or withdrew ('0') for an operator; no row: the default.
  ('S_用户权限', [('用户代码',T(20)),('权限',T(20)),('允许',T(1))], ['用户代码','权限']),
+ # Photos of the listings, kept apart from the wide rows so the list windows never read them:
+ # the family's table and record, place in the strip, cover flag, the JPEG and its thumbnail.
+ ('S_照片表', photo, []),
 ]
 # Tables whose key columns are only required, without a primary key.
 no_primary_key = {'S_字典'}
@@ -87,7 +92,8 @@ indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出�
  ('IX_成交记录_记录ID','S_成交记录','记录ID, 业务, 状态'),('IX_佣金分成_成交编号','S_佣金分成','成交编号'),
  # One agent's registrations of a period, counted from these alone.
  ('IX_出租表_编辑人','H_出租表','编辑人, 编辑日期'),('IX_出售表_编辑人','H_出售表','编辑人, 编辑日期'),
- ('IX_求租表_编辑人','H_求租表','编辑人, 编辑日期'),('IX_求购表_编辑人','H_求购表','编辑人, 编辑日期')]
+ ('IX_求租表_编辑人','H_求租表','编辑人, 编辑日期'),('IX_求购表_编辑人','H_求购表','编辑人, 编辑日期'),
+ ('IX_照片表_记录','S_照片表','表名, 记录ID, 序号')]
 # The duplicate question compares telephone numbers and addresses without blanks and punctuation;
 # the program (CompareKeys) writes the same expressions and the same lists.
 phone_noise = [' ', '\u3000', '-', '—', '(', ')', '（', '）', '+']
@@ -134,8 +140,8 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 8
-params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('SchemaVersion',str(schema_version))]
+schema_version = 9
+params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('ZPXE','2048'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')
 
@@ -159,6 +165,8 @@ def sqlite():
                 lines.append(f"    {c} DATE CHECK ({c} IS NULL OR (typeof({c}) = 'text' AND length({c}) = 10 AND date({c}, '+0 days') IS {c}))")
             elif k == B:
                 lines.append(f'    {c} BOOLEAN DEFAULT 0 CHECK ({c} IN (0, 1))')
+            elif k == BLOB:
+                lines.append(f"    {c} BLOB CHECK (typeof({c}) IN ('blob', 'null'))")
             else:
                 nn = ' NOT NULL' if c in pk else ''
                 lines.append(f"    {c} VARCHAR({k[1]}){nn} CHECK (typeof({c}) IN ('text', 'null') AND length({c}) <= {k[1]})")
@@ -199,6 +207,8 @@ def server(pg):
                 lines.append(f'    {c} date')
             elif k == B:
                 lines.append(f'    {c} boolean DEFAULT false' if pg else f'    {c} bit DEFAULT 0')
+            elif k == BLOB:
+                lines.append(f'    {c} bytea' if pg else f'    {c} varbinary(max)')
             else:
                 nn = ' NOT NULL' if c in pk else ''
                 lines.append(f'    {c} varchar({k[1]}){nn}' if pg else f'    {c} nvarchar({k[1]}){nn}')

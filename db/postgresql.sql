@@ -217,6 +217,21 @@ CREATE TABLE S_用户权限 (
     PRIMARY KEY (用户代码, 权限)
 );
 
+CREATE TABLE S_照片表 (
+    编号 serial PRIMARY KEY,
+    表名 varchar(20),
+    记录ID integer,
+    序号 integer,
+    封面 boolean DEFAULT false,
+    图片 bytea,
+    缩略图 bytea,
+    宽度 integer,
+    高度 integer,
+    字节数 integer,
+    添加时间 varchar(19),
+    用户代码 varchar(20)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -233,6 +248,7 @@ CREATE INDEX IX_出租表_编辑人 ON H_出租表 (编辑人, 编辑日期);
 CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
 CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
 CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
+CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号);
 CREATE INDEX IX_出租表_配对 ON H_出租表 ((TRIM(状态位)), (TRIM(区域)), (房型));
 CREATE INDEX IX_出租表_配对房型 ON H_出租表 ((TRIM(状态位)), (房型));
 CREATE INDEX IX_出售表_配对 ON H_出售表 ((TRIM(状态位)), (TRIM(区域)), (房型));
@@ -277,7 +293,8 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '8');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('ZPXE', '2048');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '9');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

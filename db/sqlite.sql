@@ -218,6 +218,21 @@ CREATE TABLE S_用户权限 (
     PRIMARY KEY (用户代码, 权限)
 );
 
+CREATE TABLE S_照片表 (
+    编号 INTEGER PRIMARY KEY AUTOINCREMENT,
+    表名 VARCHAR(20) CHECK (typeof(表名) IN ('text', 'null') AND length(表名) <= 20),
+    记录ID INTEGER CHECK (typeof(记录ID) IN ('integer', 'null')),
+    序号 INTEGER CHECK (typeof(序号) IN ('integer', 'null')),
+    封面 BOOLEAN DEFAULT 0 CHECK (封面 IN (0, 1)),
+    图片 BLOB CHECK (typeof(图片) IN ('blob', 'null')),
+    缩略图 BLOB CHECK (typeof(缩略图) IN ('blob', 'null')),
+    宽度 INTEGER CHECK (typeof(宽度) IN ('integer', 'null')),
+    高度 INTEGER CHECK (typeof(高度) IN ('integer', 'null')),
+    字节数 INTEGER CHECK (typeof(字节数) IN ('integer', 'null')),
+    添加时间 VARCHAR(19) CHECK (typeof(添加时间) IN ('text', 'null') AND length(添加时间) <= 19),
+    用户代码 VARCHAR(20) CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) <= 20)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -234,6 +249,7 @@ CREATE INDEX IX_出租表_编辑人 ON H_出租表 (编辑人, 编辑日期);
 CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
 CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
 CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
+CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号);
 CREATE INDEX IX_出租表_配对 ON H_出租表 (TRIM(状态位), TRIM(区域), 房型);
 CREATE INDEX IX_出租表_配对房型 ON H_出租表 (TRIM(状态位), 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (TRIM(状态位), TRIM(区域), 房型);
@@ -273,7 +289,8 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DBZQF', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '8');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('ZPXE', '2048');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '9');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

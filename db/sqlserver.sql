@@ -219,6 +219,21 @@ CREATE TABLE S_用户权限 (
     PRIMARY KEY (用户代码, 权限)
 );
 
+CREATE TABLE S_照片表 (
+    编号 int IDENTITY(1,1) PRIMARY KEY,
+    表名 nvarchar(20),
+    记录ID int,
+    序号 int,
+    封面 bit DEFAULT 0,
+    图片 varbinary(max),
+    缩略图 varbinary(max),
+    宽度 int,
+    高度 int,
+    字节数 int,
+    添加时间 nvarchar(19),
+    用户代码 nvarchar(20)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -235,6 +250,7 @@ CREATE INDEX IX_出租表_编辑人 ON H_出租表 (编辑人, 编辑日期);
 CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
 CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
 CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
+CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号);
 CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE TABLE S_检索文 (
@@ -263,7 +279,8 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DBZQF', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DisPlayTel', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDJG', N'15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDMJ', N'20');
-INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'8');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'ZPXE', N'2048');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'9');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES (N'01', N'恒信房屋中介服务有限公司', N'杭州市西湖区文三路168号', N'0571-88123456', N'http://www.hengxinfw.com.cn', N'service@hengxinfw.com.cn');

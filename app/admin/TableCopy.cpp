@@ -37,6 +37,8 @@ QVariant toColumnKind(const QVariant& value, int type, const SqlDialect& dialect
     case QMetaType::QDate:
     case QMetaType::QDateTime:
         return dialect.dateValue(value.isNull() ? QDate() : value.toDate());
+    case QMetaType::QByteArray: // photos: the bytes as they are, never through text
+        return value.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(value.toByteArray());
     default:
         return value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value.toString());
     }

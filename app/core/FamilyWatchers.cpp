@@ -2,6 +2,7 @@
 
 #include "BatchDataSet.h"
 #include "DealLedger.h"
+#include "PhotoStore.h"
 #include "RecordFamily.h"
 #include "SearchIndex.h"
 
@@ -10,4 +11,6 @@ void FamilyWatchers::attach(const RecordFamily& family, BatchDataSet& data) {
         data.addChangeWatcher(&SearchIndex::watch);
     if (DealLedger::family(family.table))
         data.addChangeWatcher(&DealLedger::watch);
+    if (PhotoStore::carriesPhotos(family.table))
+        data.addChangeWatcher(&PhotoStore::watch);
 }

@@ -409,12 +409,71 @@ SchemaStep gramSearchIndex() {
         old.sqlServer + SearchIndex::createStatements(SqlEngine::SqlServer);
     return s;
 }
+
+// 9: S_照片表, the photos of the listings in a table of their own (the list windows never read
+// it), the index the detail window's strip reads them by, and ZPXE, the size in MB above which
+// adding photos asks first. Written to run again after a server restore of an older backup.
+SchemaStep addPhotos() {
+    struct Column {
+        const char* name;
+        const char* lite;
+        const char* pg;
+        const char* ms;
+    };
+    static const Column columns[] = {
+        {"表名", "VARCHAR(20) CHECK (typeof(表名) IN ('text', 'null') AND length(表名) <= 20)", "varchar(20)",
+         "nvarchar(20)"},
+        {"记录ID", "INTEGER CHECK (typeof(记录ID) IN ('integer', 'null'))", "integer", "int"},
+        {"序号", "INTEGER CHECK (typeof(序号) IN ('integer', 'null'))", "integer", "int"},
+        {"封面", "BOOLEAN DEFAULT 0 CHECK (封面 IN (0, 1))", "boolean DEFAULT false", "bit DEFAULT 0"},
+        {"图片", "BLOB CHECK (typeof(图片) IN ('blob', 'null'))", "bytea", "varbinary(max)"},
+        {"缩略图", "BLOB CHECK (typeof(缩略图) IN ('blob', 'null'))", "bytea", "varbinary(max)"},
+        {"宽度", "INTEGER CHECK (typeof(宽度) IN ('integer', 'null'))", "integer", "int"},
+        {"高度", "INTEGER CHECK (typeof(高度) IN ('integer', 'null'))", "integer", "int"},
+        {"字节数", "INTEGER CHECK (typeof(字节数) IN ('integer', 'null'))", "integer", "int"},
+        {"添加时间", "VARCHAR(19) CHECK (typeof(添加时间) IN ('text', 'null') AND length(添加时间) <= 19)",
+         "varchar(19)", "nvarchar(19)"},
+        {"用户代码", "VARCHAR(20) CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) <= 20)",
+         "varchar(20)", "nvarchar(20)"},
+    };
+    QStringList lite{QStringLiteral("    编号 INTEGER PRIMARY KEY AUTOINCREMENT")};
+    QStringList pg{QStringLiteral("    编号 serial PRIMARY KEY")};
+    QStringList ms{QStringLiteral("    编号 int IDENTITY(1,1) PRIMARY KEY")};
+    for (const Column& c : columns) {
+        const QString n = QString::fromUtf8(c.name);
+        lite << QStringLiteral("    %1 %2").arg(n, QString::fromUtf8(c.lite));
+        pg << QStringLiteral("    %1 %2").arg(n, QString::fromUtf8(c.pg));
+        ms << QStringLiteral("    %1 %2").arg(n, QString::fromUtf8(c.ms));
+    }
+    const auto table = [](const QStringList& lines) {
+        return QStringLiteral("S_照片表 (\n") + lines.join(QStringLiteral(",\n")) + QStringLiteral("\n)");
+    };
+    const auto limit = [](SqlEngine engine) {
+        const SqlDialect& dialect = SqlDialect::forEngine(engine);
+        const QString k = dialect.textLiteral(QStringLiteral("ZPXE"));
+        return QStringLiteral("INSERT INTO S_参数表 (编码, 参数值) SELECT %1, %2 WHERE NOT EXISTS "
+                              "(SELECT 1 FROM S_参数表 WHERE 编码 = %1)")
+            .arg(k, dialect.textLiteral(QStringLiteral("2048")));
+    };
+    const QStringList index{QStringLiteral("CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号)")};
+    SchemaStep s;
+    s.version = 9;
+    s.sqlCipher = QStringList{QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table(lite)} +
+                  indexesOnce(SqlEngine::SqlCipher, index) + QStringList{limit(SqlEngine::SqlCipher)};
+    s.postgreSql = QStringList{QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table(pg)} +
+                   indexesOnce(SqlEngine::PostgreSql, index) + QStringList{limit(SqlEngine::PostgreSql)};
+    s.sqlServer =
+        QStringList{QStringLiteral("IF OBJECT_ID(N'S_照片表', N'U') IS NULL CREATE TABLE ") + table(ms)} +
+        indexesOnce(SqlEngine::SqlServer, index) + QStringList{limit(SqlEngine::SqlServer)};
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
     static const std::vector<SchemaStep> list{
         widenPasswords(), searchIndex(),     addChangeLog(), matchingAndDuplicates(),
-        dealIndexes(),    ownersAndRights(), dealLedger(),   gramSearchIndex()};
+        dealIndexes(),    ownersAndRights(), dealLedger(),   gramSearchIndex(),
+        addPhotos()};
     return list;
 }
 

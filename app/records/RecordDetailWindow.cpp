@@ -21,10 +21,13 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "MultiChoiceText.h"
+#include "PhotoStore.h"
+#include "PhotoStrip.h"
 #include "ProgramEnd.h"
 #include "ProgramLook.h"
 #include "RecordMatchWindow.h"
 #include "RecordStateMachine.h"
+#include "ReportRenderer.h"
 #include "Session.h"
 #include "TSetValue.h"
 #include "TUser.h"
@@ -142,6 +145,13 @@ RecordDetailWindow::RecordDetailWindow(const RecordFamily& family, QWidget* pare
     m_body = new QWidget(this);
     outer->addWidget(m_body, 1);
     buildEditors();
+    if (PhotoStore::carriesPhotos(family.table)) {
+        m_photos = new PhotoStrip(family.table, this);
+        outer->addWidget(m_photos);
+        resize(width(), sizeHint().height());
+        connect(m_photos, &PhotoStrip::printCardRequested, this,
+                ErrorGuard::wrap(this, [this] { PrintCard(); }));
+    }
 
     const auto wrapClick = [this](QToolButton* b, void (RecordDetailWindow::*f)()) {
         connect(b, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this, f](bool) { (this->*f)(); }));
@@ -336,6 +346,8 @@ void RecordDetailWindow::setSource(BatchDataSet* data, BandedGrid* grid) {
     delete m_rules;
     m_rules = new RecordStateMachine(m_family, *data);
     bindEditors();
+    if (m_photos)
+        m_photos->setSource(data);
     // Whoever moves the data set between browse and edit (the list's grid too), the window follows.
     connect(data, &BatchDataSet::stateChanged, this, [this] {
         if (isVisible())
@@ -552,14 +564,9 @@ void RecordDetailWindow::TbPrintClick() {
 bool RecordDetailWindow::PrintRecord(const QString& percent) {
     if (m_family.printTemplate.isEmpty() || !m_data)
         return false;
-    QVariantMap record;
-    const QStringList columns = m_data->columnNames();
-    // A number the clerk sees masked prints masked.
-    if (m_data->currentRow() >= 0)
-        for (const QString& c : columns)
-            record.insert(c, m_data->isMasked(c) ? QVariant(m_data->displayText(c)) : m_data->value(c));
+    const QVariantMap record = printedRecord();
     if (!m_bill)
-        m_bill = std::make_unique<BillPrinter>(columns);
+        m_bill = std::make_unique<BillPrinter>(m_data->columnNames());
     // A family without a commission (the demands) prints a sheet without a percent label.
     BillPrinter::Captions captions;
     if (m_family.percent)
@@ -568,6 +575,38 @@ bool RecordDetailWindow::PrintRecord(const QString& percent) {
                                              Session::current().AppGlobals.CompanyTel);
     return m_bill->print(this, Session::current().AppGlobals.PrintMode,
                          Session::current().AppGlobals.AppPath + m_family.printTemplate, captions, record);
+}
+
+QVariantMap RecordDetailWindow::printedRecord() const {
+    QVariantMap record;
+    // A number the clerk sees masked prints masked.
+    if (m_data->currentRow() >= 0)
+        for (const QString& c : m_data->columnNames())
+            record.insert(c, m_data->isMasked(c) ? QVariant(m_data->displayText(c)) : m_data->value(c));
+    // Pictures of a template may show the cover and the next photos.
+    if (m_photos)
+        m_photos->addToRecord(record, 4);
+    return record;
+}
+
+bool RecordDetailWindow::PrintCard() {
+    if (!m_photos || !m_data || m_data->currentRow() < 0 || refuseWhenUnsaved())
+        return false;
+    const QVariantMap record = printedRecord();
+    if (!m_card)
+        m_card = std::make_unique<BillPrinter>(m_data->columnNames());
+    // The price with its unit as the detail window says it: rent a month, sale prices in 万元.
+    const bool lease = record.contains(QStringLiteral("租金"));
+    const QVariant price = record.value(lease ? QStringLiteral("租金") : QStringLiteral("售价"));
+    const QString priceText = price.isNull() || price.toString().isEmpty()
+                                  ? QString()
+                                  : ReportRenderer::formatValue(price, QStringLiteral("money:0")) +
+                                        (lease ? QStringLiteral(" 元/月") : QStringLiteral(" 万元"));
+    BillPrinter::Captions captions{{QStringLiteral("PLbPrice"), priceText}};
+    captions += BillPrinter::companyCaptions(Session::current().AppGlobals.CompanyName,
+                                             Session::current().AppGlobals.CompanyTel);
+    return m_card->print(this, Session::current().AppGlobals.PrintMode,
+                         Session::current().AppGlobals.AppPath + cardTemplate(), captions, record);
 }
 
 void RecordDetailWindow::TbMatchClick() {
@@ -708,6 +747,9 @@ bool RecordDetailWindow::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter on a photo opens it in the viewer.
+        if (m_photos && m_photos->isAncestorOf(focusWidget()))
+            return false;
         focusNextChild();
         return true;
     case Qt::Key_Escape:

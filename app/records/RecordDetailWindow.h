@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QVariantMap>
 #include <memory>
 
 #include "RecordFamily.h"
@@ -17,6 +18,7 @@ class KeyPreview;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
+class PhotoStrip;
 class QToolButton;
 class RecordStateMachine;
 
@@ -88,6 +90,12 @@ public:
     // Prints the current row with its pending edits on the family's bill, by the print mode.
     bool PrintRecord(const QString& percent);
     BillPrinter* report() const { return m_bill.get(); }
+    // The 照片 strip of the families whose records carry photos (null for the others), and the
+    // window card (房源推广单) printed from it like the bill.
+    PhotoStrip* photoStrip() const { return m_photos; }
+    bool PrintCard();
+    BillPrinter* card() const { return m_card.get(); }
+    static QString cardTemplate() { return QStringLiteral("/Template/房源推广单.Rtm"); }
     // A state action of the family (出租, 作废, 再租 ...).
     void StateActionClick(const RecordFamily::StateAction& action);
     void DbEdtYjEnter();
@@ -144,4 +152,7 @@ private:
     QWidget* m_body = nullptr;
     KeyPreview* m_keys = nullptr;
     std::unique_ptr<BillPrinter> m_bill;
+    PhotoStrip* m_photos = nullptr;
+    std::unique_ptr<BillPrinter> m_card;
+    QVariantMap printedRecord() const;
 };

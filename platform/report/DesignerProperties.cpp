@@ -94,6 +94,9 @@ DesignerProperties::DesignerProperties(const QStringList& columns, QWidget* pare
     m_fill = new QLineEdit;
     m_fill->setPlaceholderText(QStringLiteral("#rrggbb,空为不填充"));
     m_file = new QLineEdit;
+    m_photo = new QComboBox;
+    m_photo->addItems({QStringLiteral("图片文件"), QStringLiteral("封面照片"), QStringLiteral("照片 2"),
+                       QStringLiteral("照片 3"), QStringLiteral("照片 4")});
 
     auto* hint = new QLabel(QStringLiteral("在页面上单击一个项目,这里显示它的属性。"));
     hint->setWordWrap(true);
@@ -119,6 +122,7 @@ DesignerProperties::DesignerProperties(const QStringList& columns, QWidget* pare
     addRow(QStringLiteral("高度"), m_height);
     addRow(QStringLiteral("线宽"), m_pen);
     addRow(QStringLiteral("填充颜色"), m_fill);
+    addRow(QStringLiteral("图片来源"), m_photo);
     addRow(QStringLiteral("图片文件"), m_file);
 
     for (QLineEdit* e : {m_name, m_text, m_fill, m_file})
@@ -126,7 +130,7 @@ DesignerProperties::DesignerProperties(const QStringList& columns, QWidget* pare
     connect(m_column, &QComboBox::currentIndexChanged, this, &DesignerProperties::edited);
     connect(m_format, &QComboBox::currentTextChanged, this, &DesignerProperties::edited);
     connect(m_font, &QComboBox::currentIndexChanged, this, &DesignerProperties::edited);
-    for (QComboBox* c : {m_align, m_valign})
+    for (QComboBox* c : {m_align, m_valign, m_photo})
         connect(c, &QComboBox::currentIndexChanged, this, &DesignerProperties::edited);
     for (QCheckBox* c : {m_bold, m_italic, m_underline, m_wrap})
         connect(c, &QCheckBox::toggled, this, &DesignerProperties::edited);
@@ -183,7 +187,8 @@ void DesignerProperties::setItem(const ReportItem* item, bool nameLocked) {
         setRowVisible(w, any);
     setRowVisible(m_pen, any && !text);
     setRowVisible(m_fill, any && m_item.kind == ReportItem::Kind::Box);
-    setRowVisible(m_file, any && m_item.kind == ReportItem::Kind::Picture);
+    setRowVisible(m_photo, any && m_item.kind == ReportItem::Kind::Picture);
+    setRowVisible(m_file, any && m_item.kind == ReportItem::Kind::Picture && m_item.photo == 0);
 
     if (any) {
         m_kind->setText(QString::fromUtf8(Kinds[int(m_item.kind)]));
@@ -223,6 +228,10 @@ void DesignerProperties::setItem(const ReportItem* item, bool nameLocked) {
         m_pen->setValue(m_item.penWidth);
         m_fill->setText(m_item.fill);
         m_file->setText(m_item.file);
+        // A photo past the choices offered (written by hand in the file) is added as it is.
+        while (m_photo->count() <= m_item.photo)
+            m_photo->addItem(QStringLiteral("照片 %1").arg(m_photo->count()));
+        m_photo->setCurrentIndex(m_item.photo);
     }
     m_loading = false;
 }
@@ -255,8 +264,11 @@ void DesignerProperties::edited() {
     }
     if (i.kind == ReportItem::Kind::Box)
         i.fill = m_fill->text().trimmed();
-    if (i.kind == ReportItem::Kind::Picture)
+    if (i.kind == ReportItem::Kind::Picture) {
         i.file = m_file->text().trimmed();
+        i.photo = std::max(0, m_photo->currentIndex());
+        setRowVisible(m_file, i.photo == 0);
+    }
     i.rect = QRectF(m_x->value(), m_y->value(), m_width->value(), m_height->value());
     emit itemEdited(i);
 }

@@ -57,4 +57,5 @@ private:
     QDoubleSpinBox* m_pen;
     QLineEdit* m_fill;
     QLineEdit* m_file;
+    QComboBox* m_photo; // picture: a file, or the record's cover or n-th photo
 };

@@ -41,6 +41,7 @@ ReportDesigner::ReportDesigner(const ReportTemplate& layout, const QString& path
     field->setPopupMode(QToolButton::InstantPopup);
     auto* line = toolButton(QStringLiteral("添加线条"), QStringLiteral("添加一条直线"));
     auto* box = toolButton(QStringLiteral("添加方框"), QStringLiteral("添加一个方框"));
+    auto* photo = toolButton(QStringLiteral("添加照片"), QStringLiteral("添加一张图片,显示记录的封面照片"));
     m_delete = toolButton(QStringLiteral("删除"), QStringLiteral("删除选中的项目 (Delete)"));
     auto* saveButton = toolButton(QStringLiteral("保存"), QStringLiteral("保存模板 (Ctrl+S)"));
     saveButton->setShortcut(QKeySequence::Save);
@@ -50,7 +51,7 @@ ReportDesigner::ReportDesigner(const ReportTemplate& layout, const QString& path
     for (int percent : {50, 75, 100, 125, 150, 200})
         m_zoom->addItem(QStringLiteral("%1%").arg(percent), percent);
     m_zoom->setCurrentIndex(2);
-    for (QToolButton* b : {label, field, line, box})
+    for (QToolButton* b : {label, field, line, box, photo})
         bar->addWidget(b);
     bar->addSeparator();
     bar->addWidget(m_delete);
@@ -92,6 +93,7 @@ ReportDesigner::ReportDesigner(const ReportTemplate& layout, const QString& path
     connect(label, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { addLabel(); }));
     connect(line, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { addLine(); }));
     connect(box, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { addBox(); }));
+    connect(photo, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { addPhoto(); }));
     connect(m_delete, &QToolButton::clicked, this,
             ErrorGuard::wrap(this, [this](bool) { deleteSelected(); }));
     connect(saveButton, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { save(); }));
@@ -179,6 +181,12 @@ void ReportDesigner::addLine() {
 
 void ReportDesigner::addBox() {
     add(newItem(ReportItem::Kind::Box, QStringLiteral("Box"), QSizeF(50, 20)));
+}
+
+void ReportDesigner::addPhoto() {
+    ReportItem item = newItem(ReportItem::Kind::Picture, QStringLiteral("Photo"), QSizeF(60, 45));
+    item.photo = 1;
+    add(item);
 }
 
 void ReportDesigner::deleteSelected() {

@@ -29,6 +29,8 @@ public:
     void addField(const QString& column);
     void addLine();
     void addBox();
+    // A picture bound to the record's cover (its source can then be changed to another photo).
+    void addPhoto();
     void deleteSelected();
     bool save();
 

@@ -155,6 +155,8 @@ QJsonObject ReportItem::toJson() const {
             o.insert(QStringLiteral("fill"), fill);
         if (kind == Kind::Picture)
             o.insert(QStringLiteral("file"), file);
+        if (kind == Kind::Picture && photo > 0)
+            o.insert(QStringLiteral("photo"), photo);
     }
     return o;
 }
@@ -209,8 +211,13 @@ ReportItem ReportItem::fromJson(const QJsonObject& o, const QString& where) {
             r.fail("pen", QStringLiteral("不能为负数"));
         if (item.kind == Kind::Box)
             item.fill = r.text("fill");
-        if (item.kind == Kind::Picture)
+        if (item.kind == Kind::Picture) {
             item.file = r.text("file");
+            const double photo = r.number("photo", 0);
+            if (photo < 0 || photo > 99 || photo != int(photo))
+                r.fail("photo", QStringLiteral("应为 0 到 99 的整数"));
+            item.photo = int(photo);
+        }
     }
     return item;
 }

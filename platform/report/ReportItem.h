@@ -33,6 +33,10 @@ struct ReportItem {
     double penWidth = 0.3; // mm, 0 = no outline
     QString fill;          // box fill colour ("#rrggbb"), empty = none
     QString file;          // picture file, relative to the template's folder
+    int photo = 0;         // picture: the record's photo shown instead (1 the cover, 2.. the next ones)
+
+    // The key under which a printed record carries its n-th photo (JPEG bytes): no column is so named.
+    static QString photoKey(int n) { return QStringLiteral("photo:%1").arg(n); }
 
     bool isText() const { return kind == Kind::Label || kind == Kind::Field; }
     QFont font() const;

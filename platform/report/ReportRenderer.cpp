@@ -133,9 +133,13 @@ void ReportRenderer::paintItem(QPainter& painter, const ReportItem& item, double
         painter.drawRect(r);
         break;
     case ReportItem::Kind::Picture: {
-        const QString path = QDir(m_baseDir).absoluteFilePath(item.file);
-        QImageReader reader(path);
-        const QImage image = item.file.isEmpty() ? QImage() : reader.read();
+        QImage image;
+        if (item.photo > 0) {
+            image = QImage::fromData(m_record.value(ReportItem::photoKey(item.photo)).toByteArray());
+        } else if (!item.file.isEmpty()) {
+            QImageReader reader(QDir(m_baseDir).absoluteFilePath(item.file));
+            image = reader.read();
+        }
         if (!image.isNull()) {
             const QSizeF size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
             QRectF target(QPointF(), size);
@@ -144,7 +148,10 @@ void ReportRenderer::paintItem(QPainter& painter, const ReportItem& item, double
         } else if (m_design) {
             painter.setPen(QPen(Qt::gray, 0, Qt::DashLine));
             painter.drawRect(r);
-            painter.drawText(r, Qt::AlignCenter, QStringLiteral("图片"));
+            painter.drawText(r, Qt::AlignCenter,
+                             item.photo == 1  ? QStringLiteral("封面照片")
+                             : item.photo > 1 ? QStringLiteral("照片 %1").arg(item.photo)
+                                              : QStringLiteral("图片"));
         }
         if (item.penWidth > 0 && !image.isNull()) {
             painter.setPen(pen);

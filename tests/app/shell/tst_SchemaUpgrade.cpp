@@ -319,9 +319,23 @@ private slots:
             before = users(c);
         }
 
+        QString freshPhotos;
+        {
+            ScratchDatabase made(engine);
+            DatabaseConnection c(QStringLiteral("fresh"));
+            c.open(made.settings());
+            freshPhotos = layout(c, QStringLiteral("S_照片表"));
+        }
+        QVERIFY(freshPhotos.contains(QStringLiteral("缩略图")));
         openAsTheProgram(old.settings, 2, [&](DatabaseConnection& db, int opening) {
             QCOMPARE(SchemaUpgrade::version(db), LintaraSchema::currentVersion());
             QCOMPARE(passwordColumn(db), freshPasswordColumn(engine));
+            // The photo table as in a new database, and the size limit of the photos.
+            QCOMPARE(layout(db, QStringLiteral("S_照片表")), freshPhotos);
+            FreeQuery limit(db);
+            limit.setSql(QStringLiteral("select 参数值 from S_参数表 where 编码='ZPXE'"));
+            limit.open();
+            QCOMPARE(limit.text(QStringLiteral("参数值")), QStringLiteral("2048"));
             QCOMPARE(indexesAndBands(db), freshIndexesAndBands(engine));
             QVERIFY(hasDealIndex(db));
             QVERIFY(acceptsPassword(db, QString(128, u'x')));

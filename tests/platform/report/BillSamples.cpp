@@ -2,9 +2,11 @@
 
 #include "TestSupport.h"
 
+#include <QColor>
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace BillSamples {
 
@@ -70,6 +72,29 @@ QString pdfText(const QString& pdfPath) {
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QImage pdfPage(const QString& pdfPath, int dpi) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdfPath, base});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QImage(base + QStringLiteral(".png"));
+}
+
+int redPixels(const QImage& page, int dpi, const QRectF& millimetres) {
+    const double k = dpi / 25.4;
+    const QRect r = QRectF(millimetres.topLeft() * k, millimetres.size() * k).toRect() & page.rect();
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            count += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    return count;
 }
 
 QString lookDir() {

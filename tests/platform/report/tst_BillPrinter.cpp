@@ -313,6 +313,17 @@ private slots:
             QCOMPARE(t.items.size(), withBox - 1);
             QCOMPARE(page->selected(), -1);
 
+            // A picture of the record's cover, then of its second photo; the file row shows only for
+            // a picture of a file.
+            named<QToolButton>(designer, QStringLiteral("添加照片"))->click();
+            QCOMPARE(t.items.last().kind, ReportItem::Kind::Picture);
+            QCOMPARE(t.items.last().photo, 1);
+            auto* source = named<QComboBox>(designer, QStringLiteral("图片来源"));
+            QCOMPARE(source->currentText(), QStringLiteral("封面照片"));
+            QVERIFY(!named<QLineEdit>(designer, QStringLiteral("图片文件"))->isVisibleTo(designer));
+            source->setCurrentIndex(source->findText(QStringLiteral("照片 2")));
+            QCOMPARE(t.items.last().photo, 2);
+
             QVERIFY(designer->isModified());
             named<QToolButton>(designer, QStringLiteral("保存"))->click();
             QVERIFY(!designer->isModified());

@@ -5,9 +5,11 @@
 #include "ReportRenderer.h"
 #include "ReportTemplate.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -188,6 +190,11 @@ private slots:
                                     << QStringLiteral("不是本系统的报表模板");
         QTest::newRow("json array") << QByteArray("[1, 2]") << QStringLiteral("不是本系统的报表模板");
         QTest::newRow("empty") << QByteArray() << QStringLiteral("截断");
+        for (const char* photo : {"-1", "1.5", "\"封面\""}) {
+            QByteArray bad = good;
+            bad.replace("\"type\": \"label\"", QByteArray("\"type\": \"picture\", \"photo\": ") + photo);
+            QTest::newRow(QByteArray("photo ").append(photo).constData()) << bad << QStringLiteral("photo");
+        }
         QTest::newRow("truncated") << good.left(good.size() / 2) << QStringLiteral("截断");
         QTest::newRow("future version")
             << withRoot([](QJsonObject& r) { r.insert(QStringLiteral("version"), 2); })
@@ -233,6 +240,59 @@ private slots:
         QCOMPARE(report.layout(), before); // the previous layout stays
         QCOMPARE(fileBytes(path), content);
         QCOMPARE(QFileInfo(path).lastModified(), written);
+    }
+
+    // A picture bound to the record's photos: its number written and read back; the shipped bills
+    // keep their layout (no photo on them); the lease bill with a cover picture added shows the
+    // cover where the item stands, and a record without a cover leaves the place empty.
+    void coverPictureOnBill() {
+        for (const QString& bill : {QStringLiteral("出租单.Rtm"), QStringLiteral("出售单.Rtm"),
+                                    QStringLiteral("求租单.Rtm"), QStringLiteral("求购单.Rtm")})
+            for (const ReportItem& item : ReportTemplate::load(shippedTemplate(bill)).items)
+                QVERIFY2(item.photo == 0, qPrintable(bill));
+
+        ReportTemplate layout = ReportTemplate::load(shippedTemplate(QStringLiteral("出租单.Rtm")));
+        ReportItem cover;
+        cover.kind = ReportItem::Kind::Picture;
+        cover.name = QStringLiteral("PCover");
+        cover.photo = 1;
+        cover.rect = QRectF(150, 20, 40, 30);
+        layout.items.append(cover);
+        const ReportTemplate again = ReportTemplate::fromJson(layout.toJson(), QStringLiteral("x.Rtm"));
+        QCOMPARE(again.items.constLast().photo, 1);
+        QCOMPARE(again.items.constLast(), cover);
+
+        QImage red(400, 300, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "JPEG");
+        QTemporaryDir dir;
+        const QRectF onPaper = cover.rect.translated(layout.margins.left(), layout.margins.top());
+        for (const bool withCover : {true, false}) {
+            Report report;
+            report.setLayout(layout);
+            QVariantMap record = leaseRecord();
+            if (withCover)
+                record.insert(ReportItem::photoKey(1), jpeg);
+            const QString pdf =
+                dir.filePath(withCover ? QStringLiteral("with.pdf") : QStringLiteral("without.pdf"));
+            report.renderToPdf(pdf, record);
+            QVERIFY(pdfText(pdf).contains(QStringLiteral("滨江区望江路88号锦绣花园3幢602室")));
+            const QImage page = pdfPage(pdf, 50);
+            QVERIFY(!page.isNull());
+            const int inside = redPixels(page, 50, onPaper.adjusted(2, 2, -2, -2));
+            if (withCover) {
+                // The 4:3 photo fills the 4:3 place.
+                const double area =
+                    (onPaper.width() - 4) * (onPaper.height() - 4) * (50 / 25.4) * (50 / 25.4);
+                QVERIFY2(inside > area * 0.9, qPrintable(QString::number(inside)));
+            } else {
+                QCOMPARE(inside, 0);
+            }
+            QCOMPARE(redPixels(page, 50, QRectF(0, 0, 140, 297)), 0);
+        }
     }
 };
 

@@ -1,0 +1,252 @@
+#include "BandedGrid.h"
+#include "BillPrinter.h"
+#include "BillSamples.h"
+#include "DefaultPrinter.h"
+#include "GuiTestScope.h"
+#include "MessageBoxService.h"
+#include "PhotoImport.h"
+#include "PhotoSamples.h"
+#include "PhotoStore.h"
+#include "PhotoStrip.h"
+#include "PhotoViewer.h"
+#include "ReportTemplate.h"
+#include "Session.h"
+#include "SessionTestBed.h"
+#include "ShowLeaseForm.h"
+#include "ShowSaleForm.h"
+#include "TFrm_LeaseDetail.h"
+#include "TFrm_Sale.h"
+#include "TFrm_SaleDetail.h"
+#include "Tfrm_HouseLease.h"
+#include "WindowDriver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The 照片 strip of the lease and sale detail windows driven as a clerk drives it, and the window
+// card printed from it, on every engine.
+class TestPhotoWindows : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        PhotoSamples::write(path, bytes);
+        return path;
+    }
+
+    static QVariantMap listing(const QString& family) {
+        QVariantMap row{{QStringLiteral("收件号"), QStringLiteral("00000042")},
+                        {QStringLiteral("房屋地址"), QStringLiteral("西湖区文三路 18 号 2 幢 301 室")},
+                        {QStringLiteral("区域"), QStringLiteral("西湖区")},
+                        {QStringLiteral("房型"), QStringLiteral("两室一厅")},
+                        {QStringLiteral("建筑面积"), 89},
+                        {QStringLiteral("编辑日期"), QDate::currentDate()},
+                        {QStringLiteral("编辑人"), QStringLiteral("李四")}};
+        if (family == QLatin1String("lease")) {
+            row.insert(QStringLiteral("租金"), 3200);
+            row.insert(QStringLiteral("状态位"), QStringLiteral("未出租"));
+            row.insert(QStringLiteral("跟踪报警标志"), false);
+        } else {
+            row.insert(QStringLiteral("售价"), 265);
+            row.insert(QStringLiteral("状态位"), QStringLiteral("未出售"));
+        }
+        return row;
+    }
+
+    // Opens the family's list and the detail of its one row, and runs body on the detail.
+    static void withDetail(const QString& family, const std::function<void(RecordDetailWindow*)>& body) {
+        if (family == QLatin1String("lease"))
+            onModal<Tfrm_HouseLease>(&ShowLeaseForm, [&](Tfrm_HouseLease* list) {
+                onModal<TFrm_LeaseDetail>([&] { QTest::keyClick(list->dxDBGrid1, Qt::Key_F3); },
+                                          [&](TFrm_LeaseDetail* d) { body(d); });
+            });
+        else
+            onModal<TFrm_Sale>(&ShowSaleForm, [&](TFrm_Sale* list) {
+                onModal<TFrm_SaleDetail>([&] { QTest::keyClick(list->dxDBGrid1, Qt::Key_F3); },
+                                         [&](TFrm_SaleDetail* d) { body(d); });
+            });
+    }
+
+    static QStringList texts(QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+
+    static void grab(QWidget* w, const QString& name) {
+        const QString dir = qEnvironmentVariable("LINTARA_GRAB_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+
+private slots:
+    void strip_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("family");
+        for (const QString& engine : SessionTestBed::engines())
+            for (const char* family : {"lease", "sale"})
+                QTest::newRow(qPrintable(engine + u' ' + QString::fromLatin1(family)))
+                    << engine << QString::fromLatin1(family);
+    }
+
+    // Adding (a phone's turned JPEG, a PNG, a WebP and a broken file in one go), the count and size,
+    // the cover, moving, the viewer with its keys, deleting asked first, and saving all to a folder.
+    void strip() {
+        QFETCH(QString, engine);
+        QFETCH(QString, family);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        const QString table =
+            family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
+        const int id = bed.insertRow(table, listing(family));
+        const QImage wide = PhotoSamples::halves(800, 600);
+        const QStringList files{file(QStringLiteral("phone.jpg"), PhotoSamples::phoneJpeg(wide, 6)),
+                                file(QStringLiteral("plan.png"), PhotoSamples::encoded(wide, "PNG")),
+                                file(QStringLiteral("broken.jpg"), QByteArray("not a picture")),
+                                file(QStringLiteral("view.webp"), PhotoSamples::encoded(wide, "WEBP"))};
+        withDetail(family, [&](RecordDetailWindow* d) {
+            PhotoStrip* strip = d->photoStrip();
+            QVERIFY(strip && strip->isVisible());
+            QCOMPARE(strip->list()->accessibleName(), QStringLiteral("照片"));
+            QCOMPARE(strip->sizeLabel()->text(), QStringLiteral("0 张，0 KB"));
+            QVERIFY(strip->button(PhotoStrip::addCaption())->isEnabled());
+            QVERIFY(!strip->button(QStringLiteral("删除照片"))->isEnabled());
+
+            strip->addFiles(files);
+            QCOMPARE(shownTexts().size(), 1);
+            QVERIFY2(shownTexts()[0].contains(QStringLiteral("broken.jpg")), qPrintable(shownTexts()[0]));
+            QCOMPARE(texts(strip->list()), (QStringList{"1 封面", "2", "3"}));
+            QCOMPARE(strip->list()->item(0)->data(Qt::AccessibleTextRole).toString(),
+                     QStringLiteral("照片 1（封面）"));
+            QVERIFY(strip->sizeLabel()->text().startsWith(QStringLiteral("3 张，")));
+            // The phone's picture stands upright.
+            const std::vector<PhotoStore::Entry> stored = PhotoStore::list(bed.connection(), table, id);
+            QCOMPARE(QSize(stored[0].width, stored[0].height), QSize(600, 800));
+
+            d->resize(1280, 960);
+            settle();
+            grab(d, QStringLiteral("photos-") + family);
+
+            // The third becomes the cover and moves to the front.
+            strip->select(2);
+            strip->button(QStringLiteral("设为封面"))->click();
+            QCOMPARE(texts(strip->list()), (QStringList{"1", "2", "3 封面"}));
+            QApplication::setActiveWindow(d);
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            strip->list()->setFocus();
+            QTest::keyClick(strip->list(), Qt::Key_Left, Qt::ControlModifier);
+            strip->button(QStringLiteral("左移"))->click();
+            QCOMPARE(texts(strip->list()), (QStringList{"1 封面", "2", "3"}));
+            QCOMPARE(strip->selected(), 0);
+
+            // The viewer: → goes on, ← back, Esc closes; the strip keeps the last one shown.
+            QVERIFY(strip->list()->hasFocus());
+            onModal<PhotoViewer>([&] { QTest::keyClick(strip->list(), Qt::Key_Return); },
+                                 [&](PhotoViewer* v) {
+                                     QCOMPARE(v->current(), 0);
+                                     QTest::keyClick(v, Qt::Key_Right);
+                                     QTest::keyClick(v, Qt::Key_Right);
+                                     QTest::keyClick(v, Qt::Key_Right);
+                                     QCOMPARE(v->current(), 2);
+                                     QTest::keyClick(v, Qt::Key_Left);
+                                     QCOMPARE(v->current(), 1);
+                                     grab(v, QStringLiteral("viewer-") + family);
+                                     QTest::keyClick(v, Qt::Key_Escape);
+                                     QVERIFY(!v->isVisible());
+                                 });
+            QCOMPARE(strip->selected(), 1);
+
+            // Deleting asks; 否 keeps the photo, 是 deletes it.
+            MessageBoxService::clearShown();
+            MessageBoxService::queueAnswer(MsgAnswer::No);
+            QTest::keyClick(strip->list(), Qt::Key_Delete);
+            QCOMPARE(MessageBoxService::last().text, PhotoStrip::deleteQuestion());
+            QCOMPARE(strip->list()->count(), 3);
+            MessageBoxService::queueAnswer(MsgAnswer::Yes);
+            strip->button(QStringLiteral("删除照片"))->click();
+            QCOMPARE(texts(strip->list()), (QStringList{"1 封面", "2"}));
+            QVERIFY(strip->sizeLabel()->text().startsWith(QStringLiteral("2 张，")));
+
+            // All of them into a folder, named by the bill number.
+            QTemporaryDir out;
+            onModal<QFileDialog>([&] { strip->button(QStringLiteral("全部保存"))->click(); },
+                                 [&](QFileDialog* dialog) {
+                                     dialog->setDirectory(out.path());
+                                     dialog->selectFile(out.path());
+                                     static_cast<QDialog*>(dialog)->accept();
+                                 });
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+                     (QStringList{"00000042-1.jpg", "00000042-2.jpg"}));
+        });
+        QCOMPARE(PhotoStore::sizeOf(bed.connection(), table, id).first, 2);
+    }
+
+    void card_data() { strip_data(); }
+
+    // The window card: address, 区域, 房型, area, price, the agency, and the cover on the page.
+    void card() {
+        QFETCH(QString, engine);
+        QFETCH(QString, family);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        const QString table =
+            family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
+        const int id = bed.insertRow(table, listing(family));
+        QImage red(800, 600, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        PhotoStore::add(
+            bed.connection(), table, id,
+            {PhotoImport::prepare(PhotoSamples::halves(800, 600)).photo, PhotoImport::prepare(red).photo},
+            QStringLiteral("zs"));
+        PhotoStore::setCover(bed.connection(), PhotoStore::list(bed.connection(), table, id)[1].id);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
+        DefaultPrinter::redirectToPdf(pdf);
+        Session::current().AppGlobals.PrintMode = BillPrinter::Print;
+        Session::current().AppGlobals.CompanyName = QStringLiteral("江城安居房屋中介");
+        Session::current().AppGlobals.CompanyTel = QStringLiteral("0571-88886666");
+        withDetail(family, [&](RecordDetailWindow* d) {
+            d->photoStrip()->button(QStringLiteral("推广单"))->click();
+        });
+        DefaultPrinter::clearRedirect();
+        QCOMPARE(shownTexts(), QStringList());
+        const QString text = BillSamples::pdfText(pdf);
+        const QString price =
+            family == QLatin1String("lease") ? QStringLiteral("3,200 元/月") : QStringLiteral("265 万元");
+        for (const QString& expected :
+             {QStringLiteral("房源推广"), QStringLiteral("西湖区文三路 18 号 2 幢 301 室"),
+              QStringLiteral("西湖区"), QStringLiteral("两室一厅"), QStringLiteral("89"), price,
+              QStringLiteral("江城安居房屋中介"), QStringLiteral("0571-88886666")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+        // The cover (all red) fills the large place; the other photo stands in the first small one.
+        const QImage page = BillSamples::pdfPage(pdf, 40);
+        QVERIFY(!page.isNull());
+        const ReportTemplate layout =
+            ReportTemplate::load(Session::current().AppGlobals.AppPath + RecordDetailWindow::cardTemplate());
+        QRectF large, small;
+        for (const ReportItem& item : layout.items) {
+            if (item.photo == 1)
+                large = item.rect.translated(layout.margins.left(), layout.margins.top());
+            if (item.photo == 2)
+                small = item.rect.translated(layout.margins.left(), layout.margins.top());
+        }
+        const QRectF centre(large.center() - QPointF(20, 20), QSizeF(40, 40));
+        QVERIFY(BillSamples::redPixels(page, 40, centre) > 40 * 40 * (40 / 25.4) * (40 / 25.4) * 0.9);
+        QVERIFY(BillSamples::redPixels(page, 40, small) > 0);
+        if (!BillSamples::lookDir().isEmpty())
+            QFile::copy(pdf, BillSamples::lookDir() + QStringLiteral("/房源推广单-") + family +
+                                 QStringLiteral(".pdf"));
+    }
+};
+
+QTEST_MAIN(TestPhotoWindows)
+#include "tst_PhotoWindows.moc"
