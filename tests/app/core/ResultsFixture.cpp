@@ -12,7 +12,7 @@ namespace {
 // The agents' user codes: the records are owned by code, the figures show names.
 QString codeOf(const char* agent) {
     const QString name = QString::fromUtf8(agent);
-    return name == QStringLiteral("张三") ? QStringLiteral("zs") : QStringLiteral("li");
+    return name == QStringLiteral("张三") ? QStringLiteral("zs") : QStringLiteral("ls");
 }
 
 QVariantMap row(const char* bill, const char* editor, QDate edited, const char* state) {

@@ -12,6 +12,7 @@
 #include "SchemaUpgrade.h"
 #include "SearchIndex.h"
 #include "SearchIndexBuildDialog.h"
+#include "Session.h"
 #include "SessionTestBed.h"
 #include "ShowSearchForm.h"
 #include "TFrm_LeaseDetail.h"
@@ -336,6 +337,8 @@ private slots:
     void newestFirst() {
         QFETCH(QString, engine);
         SessionTestBed bed(engine);
+        // Numbers shown whole to everyone: found by any of their digits.
+        Session::current().AppGlobals.ShowTel = true;
         DatabaseConnection& c = bed.connection();
         const auto add = [&](const QString& address, const QString& phone) {
             const int id = bed.insertLease(

@@ -355,6 +355,8 @@ private slots:
             return;
         const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
         const int deals = expected.leases + expected.sales;
+        // The agency's figures are read by one who may see every agent's.
+        Session::current().CurrentUser.UserType = QStringLiteral("管理员");
 
         // 全部业务统计: this month's deals and commission, the stock standing today.
         onModal<TFrm_AllStat>(
