@@ -58,19 +58,19 @@ tables = [
 no_primary_key = {'S_字典'}
 without_rowid = {'S_检索表'}
 # The index of the one search, kept by the program (SearchIndex writes the same statements): on the
-# file an FTS4 table of grams per family, on the servers one row a
-# record. S_检索进度 lists the families still to index; a new database has none.
+# file an FTS4 table of grams per family (storing the folded text, through the program's two
+# functions), on the servers one row a record (PostgreSQL: the grams' integer codes). S_检索进度 lists the families still to index; a new database has none.
 search_stems = ['出租表', '出售表', '求租表', '求购表']
 def search_sqlite():
     out = []
     for stem in search_stems:
-        out.append(f'CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_{stem} USING fts4(文本, order=DESC, matchinfo=fts3);')
+        out.append(f'CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_{stem} USING fts4(文本, order=DESC, matchinfo=fts3, compress=lintara_search_document, uncompress=lintara_search_grams);')
     out.append('CREATE TABLE IF NOT EXISTS S_检索进度 (类别 INTEGER PRIMARY KEY, 已建至 INTEGER NOT NULL);')
     return out
 def search_server(pg):
     if pg:
         return ['CREATE TABLE S_检索文 (\n    类别 integer NOT NULL,\n    记录ID integer NOT NULL,\n'
-                '    收件号 varchar(20) COLLATE "C",\n    文本 text NOT NULL,\n    检索词 text[] NOT NULL,\n'
+                '    收件号 varchar(20) COLLATE "C",\n    文本 text NOT NULL,\n    检索词 integer[] NOT NULL,\n'
                 '    PRIMARY KEY (类别, 记录ID)\n);',
                 'CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词);',
                 'CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号);',
@@ -140,7 +140,7 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 9
+schema_version = 12
 params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('ZPXE','2048'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')

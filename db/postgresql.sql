@@ -270,7 +270,7 @@ CREATE TABLE S_检索文 (
     记录ID integer NOT NULL,
     收件号 varchar(20) COLLATE "C",
     文本 text NOT NULL,
-    检索词 text[] NOT NULL,
+    检索词 integer[] NOT NULL,
     PRIMARY KEY (类别, 记录ID)
 );
 CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词);
@@ -294,7 +294,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('ZPXE', '2048');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '9');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '12');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

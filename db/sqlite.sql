@@ -266,10 +266,10 @@ CREATE INDEX IX_求租表_电话一键 ON H_求租表 (REPLACE(REPLACE(REPLACE(R
 CREATE INDEX IX_求租表_电话二键 ON H_求租表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
 CREATE INDEX IX_求购表_电话一键 ON H_求购表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
 CREATE INDEX IX_求购表_电话二键 ON H_求购表 (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', ''));
-CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_出租表 USING fts4(文本, order=DESC, matchinfo=fts3);
-CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_出售表 USING fts4(文本, order=DESC, matchinfo=fts3);
-CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_求租表 USING fts4(文本, order=DESC, matchinfo=fts3);
-CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_求购表 USING fts4(文本, order=DESC, matchinfo=fts3);
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_出租表 USING fts4(文本, order=DESC, matchinfo=fts3, compress=lintara_search_document, uncompress=lintara_search_grams);
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_出售表 USING fts4(文本, order=DESC, matchinfo=fts3, compress=lintara_search_document, uncompress=lintara_search_grams);
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_求租表 USING fts4(文本, order=DESC, matchinfo=fts3, compress=lintara_search_document, uncompress=lintara_search_grams);
+CREATE VIRTUAL TABLE IF NOT EXISTS S_检索_求购表 USING fts4(文本, order=DESC, matchinfo=fts3, compress=lintara_search_document, uncompress=lintara_search_grams);
 CREATE TABLE IF NOT EXISTS S_检索进度 (类别 INTEGER PRIMARY KEY, 已建至 INTEGER NOT NULL);
 
 BEGIN;
@@ -290,7 +290,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('ZPXE', '2048');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '9');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '12');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

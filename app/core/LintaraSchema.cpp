@@ -6,6 +6,7 @@
 #include "DealLedger.h"
 #include "FreeQuery.h"
 #include "PasswordHash.h"
+#include "RecordFamily.h"
 #include "RecordMatcher.h"
 #include "SearchIndex.h"
 #include "SqlDialect.h"
@@ -467,13 +468,31 @@ SchemaStep addPhotos() {
         indexesOnce(SqlEngine::SqlServer, index) + QStringList{limit(SqlEngine::SqlServer)};
     return s;
 }
+
+// 12: a smaller search index. The file's FTS4 tables keep each record's folded text in place of its
+// grams; PostgreSQL keeps each gram as an integer code of its family (a smaller row and GIN index,
+// and a family's lists apart from the others'). The index is made again empty and every family
+// marked still to index: the program fills it after opening, a short transaction a chunk, and then
+// hands the file's free pages back.
+SchemaStep smallerSearchIndex() {
+    SchemaStep s;
+    s.version = 12;
+    s.sqlCipher = QStringList{QStringLiteral("PRAGMA secure_delete = 0")};
+    for (const RecordFamily* f : SearchIndex::families())
+        s.sqlCipher << QStringLiteral("DROP TABLE IF EXISTS %1").arg(SearchIndex::ftsTable(*f));
+    s.sqlCipher << QStringLiteral("PRAGMA secure_delete = 1");
+    s.sqlCipher << SearchIndex::createStatements(SqlEngine::SqlCipher);
+    s.postgreSql = QStringList{QStringLiteral("DROP TABLE IF EXISTS S_检索文")} +
+                   SearchIndex::createStatements(SqlEngine::PostgreSql);
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
     static const std::vector<SchemaStep> list{
-        widenPasswords(), searchIndex(),     addChangeLog(), matchingAndDuplicates(),
-        dealIndexes(),    ownersAndRights(), dealLedger(),   gramSearchIndex(),
-        addPhotos()};
+        widenPasswords(), searchIndex(),       addChangeLog(), matchingAndDuplicates(),
+        dealIndexes(),    ownersAndRights(),   dealLedger(),   gramSearchIndex(),
+        addPhotos(),      smallerSearchIndex()};
     return list;
 }
 

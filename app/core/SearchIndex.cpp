@@ -6,6 +6,7 @@
 #include "FamilyRegistry.h"
 #include "FreeQuery.h"
 #include "RecordFamily.h"
+#include "SqlCipherFunctions.h"
 #include "SqlDialect.h"
 #include "Transaction.h"
 
@@ -42,24 +43,41 @@ QString recordDocument(const FreeQuery& q, const RecordFamily& f) {
     return SearchIndex::document(q.text(Bill), texts);
 }
 
-// The FTS4 column of a document: the bill number whole, then the grams of every text, a line
-// each. The document comes back from it: a text is the first character of each of its grams.
+// The FTS4 column of a document: the grams of every text, a line each, then the bill number whole.
+// Every line ends in a gram of one character, so consecutive whole grams always lie in one text,
+// and the bill, last, never continues one. The document comes back from it: a text is the first
+// character of each of its grams.
 QString ftsText(const QString& document) {
     QStringList lines = document.split(LineBreak);
-    for (int i = 1; i < lines.size(); ++i)
+    lines << lines.takeFirst();
+    for (int i = 0; i + 1 < lines.size(); ++i)
         lines[i] = SearchIndex::grams(lines[i]).join(u' ');
     return lines.join(LineBreak);
 }
 
 QString documentOf(const QString& fts) {
     QStringList lines = fts.split(LineBreak);
-    for (int i = 1; i < lines.size(); ++i) {
+    for (int i = 0; i + 1 < lines.size(); ++i) {
         QString text;
         for (const QString& g : lines[i].split(u' ', Qt::SkipEmptyParts))
             text += g.front();
         lines[i] = text;
     }
+    lines.prepend(lines.takeLast());
     return lines.join(LineBreak);
+}
+
+// The file's FTS4 tables keep the document itself, a third of its grams' size: the table is given
+// the grams and stores what the first function makes of them; it reads them back through the second
+// (to take a changed record's grams out of the index).
+const char* const StoredText = "lintara_search_document";
+const char* const GramsText = "lintara_search_grams";
+[[maybe_unused]] const bool functionsKnown =
+    SqlCipherFunctions::add(StoredText, documentOf) && SqlCipherFunctions::add(GramsText, ftsText);
+
+// The stored documents of an FTS4 table, read straight from the table that holds them.
+QString contentTable(const RecordFamily& f) {
+    return SearchIndex::ftsTable(f) + QStringLiteral("_content");
 }
 
 // The whole grams of a folded query: the grams that lie entirely inside it, from its start.
@@ -72,6 +90,55 @@ QStringList wholeGrams(const QString& key) {
         out << g;
     }
     return out;
+}
+
+// The servers' code of a gram of a family: one integer, so the GIN index keeps a small key a gram and
+// a list per family. Codes that collide only add candidates the text check drops.
+qint32 gramCode(int family, const QString& gram) {
+    quint32 h = 2166136261u;
+    const auto feed = [&h](quint32 byte) {
+        h ^= byte;
+        h *= 16777619u;
+    };
+    feed(quint32(family));
+    for (const QChar c : gram) {
+        feed(c.unicode() & 0xff);
+        feed(c.unicode() >> 8);
+    }
+    return qint32(h);
+}
+
+QString codeArray(int family, const QStringList& grams) {
+    QStringList codes;
+    codes.reserve(grams.size());
+    for (const QString& g : grams)
+        codes << QString::number(gramCode(family, g));
+    return u'{' + codes.join(u',') + u'}';
+}
+
+// The grams a server looks up for a query: side by side from its start, and its last, enough to
+// bring every holder among the candidates; the grams between would only make the index read
+// more lists of common digits, the text check is exact anyway.
+QStringList coveringGrams(const QStringList& whole) {
+    QStringList out;
+    int i = 0;
+    for (; i < whole.size(); i += int(whole[i].size()))
+        out << whole[i];
+    if (!whole.isEmpty() && out.back() != whole.back())
+        out << whole.back();
+    return out;
+}
+
+// Whether the file's index alone decides a query: every record it finds holds the query. So it is
+// when the phrase's grams cover the whole query (consecutive whole grams lie in one text), and for
+// a query without a whole gram (a gram or the bill starting with it holds it); a bill number's
+// start is only ever matched by a bill (grams are shorter).
+bool indexDecides(const QString& key) {
+    const QStringList whole = wholeGrams(key);
+    if (whole.isEmpty())
+        return true;
+    const qsizetype used = std::min<qsizetype>(whole.size(), PhraseGrams);
+    return used - 1 + whole[used - 1].size() >= key.size();
 }
 
 bool mayBeBill(const QString& key) {
@@ -104,7 +171,8 @@ public:
         const QString fts = SearchIndex::ftsTable(f);
         switch (c.engine()) {
         case SqlEngine::SqlCipher:
-            m_read = prepared(c, QStringLiteral("SELECT 文本 FROM %1 WHERE docid = ?").arg(fts));
+            m_read =
+                prepared(c, QStringLiteral("SELECT c0文本 FROM %1 WHERE docid = ?").arg(contentTable(f)));
             m_store = prepared(c, QStringLiteral("INSERT INTO %1 (docid, 文本) VALUES (?, ?)").arg(fts));
             m_drop = prepared(c, QStringLiteral("DELETE FROM %1 WHERE docid = ?").arg(fts));
             break;
@@ -113,7 +181,7 @@ public:
                 c,
                 QStringLiteral(
                     "INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本, 检索词) VALUES (?, ?, ?, ?, "
-                    "CAST(? AS text[])) ON CONFLICT (类别, 记录ID) DO ") +
+                    "CAST(? AS integer[])) ON CONFLICT (类别, 记录ID) DO ") +
                     (keepNewer ? QStringLiteral("NOTHING")
                                : QStringLiteral("UPDATE SET 收件号 = EXCLUDED.收件号, 文本 = EXCLUDED.文本, "
                                                 "检索词 = EXCLUDED.检索词")));
@@ -155,8 +223,7 @@ public:
             m_read.bindValue(0, id);
             exec(m_read);
             const bool had = m_read.next();
-            const QString text = document.isEmpty() ? QString() : ftsText(document);
-            const bool same = had && m_read.value(0).toString() == text;
+            const bool same = had && m_read.value(0).toString() == document;
             m_read.finish();
             if (same)
                 return;
@@ -166,7 +233,7 @@ public:
             }
             if (!document.isEmpty()) {
                 m_store.bindValue(0, id);
-                m_store.bindValue(1, text);
+                m_store.bindValue(1, ftsText(document));
                 exec(m_store);
             }
             return;
@@ -201,10 +268,7 @@ private:
         for (int i = 1; i < lines.size(); ++i)
             for (const QString& g : SearchIndex::grams(lines[i]))
                 distinct.insert(g);
-        QStringList quoted;
-        for (const QString& g : distinct)
-            quoted << u'"' + g + u'"';
-        q.bindValue(at + 4, u'{' + quoted.join(u',') + u'}');
+        q.bindValue(at + 4, codeArray(m_f.searchCode, distinct.values()));
     }
 
     QSqlQuery& many(int rows) {
@@ -212,7 +276,7 @@ private:
             m_many.emplace(prepared(
                 m_c, QStringLiteral("INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本, 检索词) VALUES %1 "
                                     "ON CONFLICT (类别, 记录ID) DO NOTHING")
-                         .arg(QStringList(rows, QStringLiteral("(?, ?, ?, ?, CAST(? AS text[]))"))
+                         .arg(QStringList(rows, QStringLiteral("(?, ?, ?, ?, CAST(? AS integer[]))"))
                                   .join(QStringLiteral(", ")))));
             m_manyRows = rows;
         }
@@ -302,25 +366,59 @@ QList<qint64> SearchIndex::find(DatabaseConnection& connection, const RecordFami
     cut = false;
     QList<qint64> ids;
     if (connection.engine() == SqlEngine::SqlCipher) {
-        // Newest first straight from the index; every candidate checked against its document, so
-        // the list is cut only among records that really hold the query.
+        // Newest first straight from the index, only the keys; the candidates' documents are then
+        // read a batch at a time and checked, so the list is cut only among records that really
+        // hold the query, and a common query reads no more documents than it lists.
         const QString fts = ftsTable(family);
         QSqlQuery q(connection.database());
         q.setForwardOnly(true);
         const QString sql =
-            QStringLiteral("SELECT docid, 文本 FROM %1 WHERE %1 MATCH ? ORDER BY docid DESC").arg(fts);
+            QStringLiteral("SELECT docid FROM %1 WHERE %1 MATCH ? ORDER BY docid DESC").arg(fts);
         if (!q.prepare(sql))
             throw DbError::fromSqlError(q.lastError(), sql);
         q.bindValue(0, matchQuery(key));
         exec(q);
-        while (q.next()) {
-            if (!holds(documentOf(q.value(1).toString()), key))
-                continue;
-            if (ids.size() == limit) {
-                cut = true;
-                break;
+        if (indexDecides(key)) {
+            while (q.next()) {
+                if (ids.size() == limit) {
+                    cut = true;
+                    break;
+                }
+                ids << q.value(0).toLongLong();
             }
-            ids << q.value(0).toLongLong();
+            q.finish();
+            return ids;
+        }
+        constexpr int Batch = 64;
+        QSqlQuery read = prepared(
+            connection, QStringLiteral("SELECT docid, c0文本 FROM %1 WHERE docid IN (%2)")
+                            .arg(contentTable(family), QStringList(Batch, QStringLiteral("?")).join(u',')));
+        read.setForwardOnly(true);
+        QList<qint64> batch;
+        bool more = true;
+        while (more && !cut) {
+            batch.clear();
+            while (batch.size() < Batch && (more = q.next()))
+                batch << q.value(0).toLongLong();
+            if (batch.isEmpty())
+                break;
+            for (int i = 0; i < Batch; ++i)
+                read.bindValue(i, i < batch.size() ? batch[i] : batch.front());
+            exec(read);
+            QSet<qint64> holders;
+            while (read.next())
+                if (holds(read.value(1).toString(), key))
+                    holders.insert(read.value(0).toLongLong());
+            read.finish();
+            for (const qint64 id : batch) {
+                if (!holders.contains(id))
+                    continue;
+                if (ids.size() == limit) {
+                    cut = true;
+                    break;
+                }
+                ids << id;
+            }
         }
         q.finish();
         return ids;
@@ -346,11 +444,8 @@ QList<qint64> SearchIndex::find(DatabaseConnection& connection, const RecordFami
     QString condition = QStringLiteral("文本 LIKE :Text");
     const QStringList whole = wholeGrams(key);
     if (connection.engine() == SqlEngine::PostgreSql && !whole.isEmpty()) {
-        condition = QStringLiteral("检索词 @> CAST(:Grams AS text[]) AND ") + condition;
-        QStringList quoted;
-        for (const QString& g : whole)
-            quoted << u'"' + g + u'"';
-        params.insert(QStringLiteral("Grams"), u'{' + quoted.join(u',') + u'}');
+        condition = QStringLiteral("检索词 @> CAST(:Grams AS integer[]) AND ") + condition;
+        params.insert(QStringLiteral("Grams"), codeArray(family.searchCode, coveringGrams(whole)));
     }
     QList<qint64> all = newest(condition, params);
     if (mayBeBill(key)) {
@@ -404,8 +499,9 @@ QStringList SearchIndex::createStatements(SqlEngine engine) {
     case SqlEngine::SqlCipher:
         for (const RecordFamily* f : families())
             out << QStringLiteral(
-                       "CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts4(文本, order=DESC, matchinfo=fts3)")
-                       .arg(ftsTable(*f));
+                       "CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts4(文本, order=DESC, matchinfo=fts3, "
+                       "compress=%2, uncompress=%3)")
+                       .arg(ftsTable(*f), QString::fromLatin1(StoredText), QString::fromLatin1(GramsText));
         out << QStringLiteral(
             "CREATE TABLE IF NOT EXISTS S_检索进度 (类别 INTEGER PRIMARY KEY, 已建至 INTEGER NOT NULL)");
         break;
@@ -415,7 +511,7 @@ QStringList SearchIndex::createStatements(SqlEngine engine) {
                               "    记录ID integer NOT NULL,\n"
                               "    收件号 varchar(20) COLLATE \"C\",\n"
                               "    文本 text NOT NULL,\n"
-                              "    检索词 text[] NOT NULL,\n"
+                              "    检索词 integer[] NOT NULL,\n"
                               "    PRIMARY KEY (类别, 记录ID)\n"
                               ")")
             << QStringLiteral("CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词)")

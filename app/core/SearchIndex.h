@@ -18,9 +18,9 @@ struct RecordFamily;
 // fewer at a text's end) find the records that may hold a query; the document then decides.
 //
 // On the file each family has an FTS4 table (S_检索_<stem>, docid = the record's ID, kept newest
-// first) whose one column holds the bill number and the grams of each text, a line each (the
-// document comes back from them). On the servers S_检索文 holds one row a record: bill, document
-// and (PostgreSQL) the distinct grams under a GIN index.
+// first) whose one column is given the bill number and the grams of each text, a line each, and
+// stores the document they come from. On the servers S_检索文 holds one row a record: bill,
+// document and (PostgreSQL) the integer codes of its distinct grams under a GIN index.
 //
 // The change watcher writes a record's entry in the transaction of its save. An older database gets
 // its index after opening, a short transaction a chunk (S_检索进度 says where each family's build

@@ -1,5 +1,6 @@
 #include "SqlCipherDriver.h"
 
+#include "SqlCipherFunctions.h"
 #include "SqlCipherResult.h"
 
 #include <QFile>
@@ -139,6 +140,7 @@ bool SqlCipherDriver::open(const QString& db, const QString&, const QString& pas
         setOpenError(true);
         return fail(text, rc, QSqlError::ConnectionError);
     }
+    SqlCipherFunctions::install(handle);
     m_db = handle;
     setOpen(true);
     return true;

@@ -39,7 +39,11 @@ QString pgCreateDatabase(const QString& prefix) {
             throw std::runtime_error(
                 ("cannot reach the test PostgreSQL server: " + db.lastError().text()).toStdString());
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name)))
+        const QString ctype = qEnvironmentVariable("LINTARA_PG_CTYPE");
+        const QString locale =
+            ctype.isEmpty() ? QString() : QStringLiteral(" LC_COLLATE '%1' LC_CTYPE '%1'").arg(ctype);
+        if (!q.exec(
+                QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'%2 TEMPLATE template0").arg(name, locale)))
             throw std::runtime_error(q.lastError().text().toStdString());
         db.close();
     }

@@ -10,7 +10,8 @@ bool pgAvailable();
 QString pgHost();
 int pgPort();
 QString pgUser();
-// Creates a new, empty database on the test server and returns its name.
+// Creates a new, empty database on the test server and returns its name. LINTARA_PG_CTYPE, when
+// set, names its character classes and collation (e.g. C, as many servers are set up).
 QString pgCreateDatabase(const QString& prefix);
 
 // The folders the build gives the tests.

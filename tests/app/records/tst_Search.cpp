@@ -172,6 +172,35 @@ private slots:
         }
     }
 
+    void cTypeServer_data() { queries_data(); }
+
+    // The same queries on a PostgreSQL database whose character classes are C's, where the server
+    // knows no Chinese letters: the grams are the program's, so nothing depends on them.
+    void cTypeServer() {
+        QFETCH(QStringList, queries);
+        QFETCH(QStringList, expected);
+        if (!SessionTestBed::engines().contains(QStringLiteral("postgresql")))
+            QSKIP("no PostgreSQL test server");
+        qputenv("LINTARA_PG_CTYPE", "C");
+        std::unique_ptr<SessionTestBed> bed;
+        try {
+            bed = std::make_unique<SessionTestBed>(QStringLiteral("postgresql"));
+        } catch (...) {
+            qunsetenv("LINTARA_PG_CTYPE");
+            throw;
+        }
+        qunsetenv("LINTARA_PG_CTYPE");
+        FreeQuery q(bed->connection());
+        q.setSql(QStringLiteral("SHOW lc_ctype"));
+        q.open();
+        QCOMPARE(q.value(0).toString(), QStringLiteral("C"));
+        const Fixture f = saveFixture(*bed);
+        QStringList all;
+        for (const QString& text : queries)
+            all << found(bed->connection(), text);
+        QCOMPARE(all, named(f, expected));
+    }
+
     void otherWorkstation_data() { addEngines(); }
 
     // What another workstation saves is found at once, what it changes is found by its new texts
@@ -328,6 +357,61 @@ private slots:
             q.open();
             QCOMPARE(q.value(0).toLongLong(), qint64(0));
         }
+    }
+
+    void indexOfTheLastForm_data() { addEngines(); }
+
+    // A database whose index was built in the form before the smaller one (grams stored on the
+    // file, gram texts on PostgreSQL): the upgrade leaves it to build again after opening, and the
+    // index built then finds records, and follows their changes.
+    void indexOfTheLastForm() {
+        QFETCH(QString, engine);
+        SessionTestBed bed(engine);
+        DatabaseConnection& c = bed.connection();
+        // Registered by the searching clerk, so the number is found by any of its digits.
+        const int lease = bed.insertLease({{QStringLiteral("房屋地址"), QStringLiteral("临平区迎宾路")},
+                                           {QStringLiteral("编辑人"), QStringLiteral("张三")},
+                                           {QStringLiteral("编辑人代码"), QStringLiteral("zs")},
+                                           {QStringLiteral("联系电话一"), QStringLiteral("13333334444")}});
+        FreeQuery q(c);
+        const auto run = [&q](const QString& sql) {
+            q.setSql(sql);
+            q.execute();
+        };
+        if (c.engine() == SqlEngine::SqlCipher) {
+            for (const RecordFamily* f : SearchIndex::families()) {
+                run(QStringLiteral("DROP TABLE %1").arg(SearchIndex::ftsTable(*f)));
+                run(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts4(文本, order=DESC, matchinfo=fts3)")
+                        .arg(SearchIndex::ftsTable(*f)));
+            }
+            run(QStringLiteral(
+                    "INSERT INTO S_检索_出租表 (docid, 文本) VALUES (%1, '\n临平 平区 区迎 迎宾 宾路 "
+                    "路\n\n\n133 333 333 333 333 333 334 344 444 44 4')")
+                    .arg(lease));
+        } else {
+            run(QStringLiteral("DROP TABLE S_检索文"));
+            run(QStringLiteral(
+                "CREATE TABLE S_检索文 (类别 integer NOT NULL, 记录ID integer NOT NULL, 收件号 "
+                "varchar(20) COLLATE \"C\", 文本 text NOT NULL, 检索词 text[] NOT NULL, "
+                "PRIMARY KEY (类别, 记录ID))"));
+            run(QStringLiteral("INSERT INTO S_检索文 VALUES (1, %1, '', '临平区迎宾路', '{临平,迎宾}')")
+                    .arg(lease));
+        }
+        run(QStringLiteral("DELETE FROM S_检索进度"));
+        run(QStringLiteral("UPDATE S_参数表 SET 参数值='9' WHERE 编码='SchemaVersion'"));
+
+        LintaraSchema::upgrade(c);
+        QVERIFY(RecordSearch::find(c, QStringLiteral("迎宾")).unavailable);
+        QVERIFY(SearchIndex::build(c));
+        QCOMPARE(found(c, QStringLiteral("迎宾")), QStringList{hitKey(1, lease)});
+        QCOMPARE(found(c, QStringLiteral("3444")), QStringList{hitKey(1, lease)});
+
+        // A changed address leaves the index with its old grams.
+        run(QStringLiteral("UPDATE H_出租表 SET 房屋地址 = '余杭区文一西路' WHERE ID = %1").arg(lease));
+        SearchIndex::refresh(c, *SearchIndex::family(1), lease);
+        QCOMPARE(found(c, QStringLiteral("迎宾")), QStringList{});
+        QCOMPARE(found(c, QStringLiteral("文一")), QStringList{hitKey(1, lease)});
+        QCOMPARE(found(c, QStringLiteral("3444")), QStringList{hitKey(1, lease)});
     }
 
     void newestFirst_data() { addEngines(); }
