@@ -48,23 +48,53 @@ QString recordDocument(const FreeQuery& q, const RecordFamily& f) {
 // and the bill, last, never continues one. The document comes back from it: a text is the first
 // character of each of its grams.
 QString ftsText(const QString& document) {
-    QStringList lines = document.split(LineBreak);
-    lines << lines.takeFirst();
-    for (int i = 0; i + 1 < lines.size(); ++i)
-        lines[i] = SearchIndex::grams(lines[i]).join(u' ');
-    return lines.join(LineBreak);
+    const qsizetype billEnd = document.indexOf(LineBreak);
+    const QStringView bill = billEnd < 0 ? QStringView(document) : QStringView(document).left(billEnd);
+    QString out;
+    out.reserve(document.size() * 4);
+    if (billEnd >= 0) {
+        qsizetype from = billEnd + 1;
+        for (;;) {
+            qsizetype end = document.indexOf(LineBreak, from);
+            if (end < 0)
+                end = document.size();
+            for (qsizetype i = from; i < end; ++i) {
+                if (i > from)
+                    out += u' ';
+                out +=
+                    QStringView(document).mid(i, std::min<qsizetype>(document[i].isDigit() ? 3 : 2, end - i));
+            }
+            out += LineBreak;
+            if (end == document.size())
+                break;
+            from = end + 1;
+        }
+    }
+    out += bill;
+    return out;
 }
 
 QString documentOf(const QString& fts) {
-    QStringList lines = fts.split(LineBreak);
-    for (int i = 0; i + 1 < lines.size(); ++i) {
-        QString text;
-        for (const QString& g : lines[i].split(u' ', Qt::SkipEmptyParts))
-            text += g.front();
-        lines[i] = text;
+    const qsizetype billStart = fts.lastIndexOf(LineBreak) + 1;
+    QString out = fts.mid(billStart);
+    out.reserve(fts.size() / 2 + 8);
+    if (billStart == 0)
+        return out;
+    out += LineBreak;
+    bool tokenStart = true;
+    for (qsizetype i = 0; i + 1 < billStart; ++i) {
+        const QChar c = fts[i];
+        if (c == LineBreak) {
+            out += LineBreak;
+            tokenStart = true;
+        } else if (c == u' ') {
+            tokenStart = true;
+        } else if (tokenStart) {
+            out += c;
+            tokenStart = false;
+        }
     }
-    lines.prepend(lines.takeLast());
-    return lines.join(LineBreak);
+    return out;
 }
 
 // The file's FTS4 tables keep the document itself, a third of its grams' size: the table is given
@@ -423,8 +453,9 @@ QList<qint64> SearchIndex::find(DatabaseConnection& connection, const RecordFami
         q.finish();
         return ids;
     }
-    // The servers check the document in the statement, before the list is cut. A bill number's
-    // start is looked up on its own, so each statement has one index to go by.
+    // The servers check the document in the statement, before the list is cut. On SQL Server a
+    // bill number's start is looked up on its own, so each statement has one index to go by;
+    // PostgreSQL joins both indexes' finds in one statement.
     const auto newest = [&](const QString& condition, const QVariantMap& params) {
         FreeQuery q(connection);
         q.setSql(connection.dialect().firstRows(
@@ -447,8 +478,13 @@ QList<qint64> SearchIndex::find(DatabaseConnection& connection, const RecordFami
         condition = QStringLiteral("检索词 @> CAST(:Grams AS integer[]) AND ") + condition;
         params.insert(QStringLiteral("Grams"), codeArray(family.searchCode, coveringGrams(whole)));
     }
+    const bool server = connection.engine() == SqlEngine::SqlServer;
+    if (mayBeBill(key) && !server) {
+        condition = QStringLiteral("((%1) OR 收件号 LIKE :Bill)").arg(condition);
+        params.insert(QStringLiteral("Bill"), key + u'%');
+    }
     QList<qint64> all = newest(condition, params);
-    if (mayBeBill(key)) {
+    if (mayBeBill(key) && server) {
         all << newest(QStringLiteral("收件号 LIKE :Bill"), {{QStringLiteral("Bill"), key + u'%'}});
         std::sort(all.begin(), all.end(), std::greater<>());
         all.erase(std::unique(all.begin(), all.end()), all.end());
@@ -610,8 +646,8 @@ bool SearchIndex::buildChunk(DatabaseConnection& connection, int records, qint64
 }
 
 namespace {
-// Records a chunk: a fraction of a second of writing, so a save elsewhere waits no longer.
-constexpr int Chunk = 2000;
+// Records a chunk: well under a second of writing, so a save elsewhere waits no longer.
+constexpr int Chunk = 5000;
 
 // Runs one short transaction, again a few times while another workstation holds the file.
 template <typename Work> void retried(DatabaseConnection& connection, Work work) {
@@ -662,7 +698,7 @@ void compactFile(DatabaseConnection& connection) {
     const qint64 free = q.value(0).toLongLong();
     q.setSql(QStringLiteral("PRAGMA page_count"));
     q.open();
-    if (free * 4 < q.value(0).toLongLong())
+    if (free * 100 < q.value(0).toLongLong())
         return;
     try {
         q.setSql(QStringLiteral("VACUUM"));

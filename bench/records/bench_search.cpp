@@ -212,6 +212,13 @@ qint64 number(DatabaseConnection& c, const QString& sql) {
     return q.value(0).toLongLong();
 }
 
+QString textOf(DatabaseConnection& c, const QString& sql) {
+    FreeQuery q(c);
+    q.setSql(sql);
+    q.open();
+    return q.value(0).toString();
+}
+
 void run(const QString& engine, int perTable, int scans) {
     // An agency that shows every number directly: a phone query is matched on all of its digits.
     Session session;
@@ -230,6 +237,8 @@ void run(const QString& engine, int perTable, int scans) {
     c.commit();
     std::printf("\n== %s: %d records in each of the four tables (written in %.1f s)\n", qPrintable(engine),
                 perTable, t.nsecsElapsed() / 1e9);
+    if (c.engine() == SqlEngine::PostgreSql)
+        std::printf("database LC_CTYPE %s\n", qPrintable(textOf(c, QStringLiteral("SHOW lc_ctype"))));
 
     // The database as an older program left it: the records without their index, which the
     // schema step's structures and the build after the first opening then give it.
@@ -342,6 +351,8 @@ int main(int argc, char** argv) {
             run(QStringLiteral("sqlcipher"), perTable, scans);
         if (only == QLatin1String("sqlcipher"))
             return 0;
+        // The server's database with C's character classes, where it knows no Chinese letters.
+        qputenv("LINTARA_PG_CTYPE", "C");
         if (TestSupport::pgAvailable())
             run(QStringLiteral("postgresql"), perTable, scans);
         else

@@ -33,6 +33,6 @@ bool SqlCipherFunctions::add(const char* name, TextFunction function) {
 
 void SqlCipherFunctions::install(sqlite3* connection) {
     for (auto& [name, function] : functions())
-        sqlite3_create_function_v2(connection, name.c_str(), 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, &function,
-                                   &call, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(connection, name.c_str(), 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC,
+                                   &function, &call, nullptr, nullptr, nullptr);
 }
