@@ -26,10 +26,12 @@ RecordSearch::Result RecordSearch::find(DatabaseConnection& connection, const QS
         result.unavailable = true;
         return result;
     }
-    for (const RecordFamily* family : SearchIndex::families()) {
-        const RecordFamily& f = *family;
-        bool cut = false;
-        const QList<qint64> ids = SearchIndex::find(connection, f, key, limit, cut);
+    const QList<const RecordFamily*> families = SearchIndex::families();
+    const QList<SearchIndex::Keys> found = SearchIndex::findAll(connection, key, limit);
+    for (int i = 0; i < families.size(); ++i) {
+        const RecordFamily& f = *families[i];
+        const bool cut = found[i].cut;
+        const QList<qint64>& ids = found[i].ids;
         if (ids.isEmpty())
             continue;
         QList<SearchHit> hits = records(connection, f.searchCode, ids);

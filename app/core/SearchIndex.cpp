@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -453,44 +454,79 @@ QList<qint64> SearchIndex::find(DatabaseConnection& connection, const RecordFami
         q.finish();
         return ids;
     }
-    // The servers check the document in the statement, before the list is cut. On SQL Server a
-    // bill number's start is looked up on its own, so each statement has one index to go by;
-    // PostgreSQL joins both indexes' finds in one statement.
-    const auto newest = [&](const QString& condition, const QVariantMap& params) {
-        FreeQuery q(connection);
-        q.setSql(connection.dialect().firstRows(
-            QStringLiteral("SELECT 记录ID FROM S_检索文 WHERE 类别 = :Family AND %1 ORDER BY 记录ID DESC")
-                .arg(condition),
-            limit + 1));
-        q.setParam(QStringLiteral("Family"), family.searchCode);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        QList<qint64> out;
-        for (q.first(); !q.eof(); q.next())
-            out << q.value(0).toLongLong();
-        return out;
-    };
-    QVariantMap params{{QStringLiteral("Text"), u'%' + key + u'%'}};
-    QString condition = QStringLiteral("文本 LIKE :Text");
-    const QStringList whole = wholeGrams(key);
-    if (connection.engine() == SqlEngine::PostgreSql && !whole.isEmpty()) {
-        condition = QStringLiteral("检索词 @> CAST(:Grams AS integer[]) AND ") + condition;
-        params.insert(QStringLiteral("Grams"), codeArray(family.searchCode, coveringGrams(whole)));
+    const Keys found = findOnServer(connection, {&family}, key, limit).front();
+    cut = found.cut;
+    return found.ids;
+}
+
+QList<SearchIndex::Keys> SearchIndex::findAll(DatabaseConnection& connection, const QString& key, int limit) {
+    if (connection.engine() == SqlEngine::PostgreSql)
+        return findOnServer(connection, families(), key, limit);
+    QList<Keys> all;
+    for (const RecordFamily* f : families()) {
+        Keys k;
+        k.ids = find(connection, *f, key, limit, k.cut);
+        all << k;
     }
+    return all;
+}
+
+// The servers check the document in the statement, before the list is cut. On SQL Server a bill
+// number's start is looked up on its own, so each statement has one index to go by. PostgreSQL
+// answers for all families in one statement, joining both indexes' finds.
+QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connection,
+                                                   const QList<const RecordFamily*>& families,
+                                                   const QString& key, int limit) {
     const bool server = connection.engine() == SqlEngine::SqlServer;
-    if (mayBeBill(key) && !server) {
-        condition = QStringLiteral("((%1) OR 收件号 LIKE :Bill)").arg(condition);
+    const QStringList whole = wholeGrams(key);
+    const bool bill = mayBeBill(key);
+    QVariantMap params{{QStringLiteral("Text"), u'%' + key + u'%'}};
+    if (bill)
         params.insert(QStringLiteral("Bill"), key + u'%');
+    const auto newest = [&](const RecordFamily& f, const QString& condition) {
+        return QStringLiteral("SELECT 类别, 记录ID FROM S_检索文 WHERE 类别 = %1 AND %2 ORDER BY 记录ID DESC")
+            .arg(QString::number(f.searchCode), condition);
+    };
+    QStringList parts;
+    for (int i = 0; i < families.size(); ++i) {
+        const RecordFamily& f = *families[i];
+        QString condition = QStringLiteral("文本 LIKE :Text");
+        if (!server && !whole.isEmpty()) {
+            const QString grams = QStringLiteral("Grams%1").arg(i);
+            condition = QStringLiteral("检索词 @> CAST(:%1 AS integer[]) AND %2").arg(grams, condition);
+            params.insert(grams, codeArray(f.searchCode, coveringGrams(whole)));
+        }
+        if (bill && !server)
+            condition = QStringLiteral("((%1) OR 收件号 LIKE :Bill)").arg(condition);
+        parts << connection.dialect().firstRows(newest(f, condition), limit + 1);
+        if (bill && server)
+            parts << connection.dialect().firstRows(newest(f, QStringLiteral("收件号 LIKE :Bill")),
+                                                    limit + 1);
     }
-    QList<qint64> all = newest(condition, params);
-    if (mayBeBill(key) && server) {
-        all << newest(QStringLiteral("收件号 LIKE :Bill"), {{QStringLiteral("Bill"), key + u'%'}});
-        std::sort(all.begin(), all.end(), std::greater<>());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
+    if (!server)
+        parts = QStringList{u'(' + parts.join(QStringLiteral(") UNION ALL (")) + u')'};
+    std::map<int, QList<qint64>> byCode;
+    for (const QString& sql : parts) {
+        FreeQuery q(connection);
+        q.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            if (sql.contains(u':' + it.key()))
+                q.setParam(it.key(), it.value());
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            byCode[q.value(0).toInt()] << q.value(1).toLongLong();
     }
-    cut = all.size() > limit;
-    return all.mid(0, limit);
+    QList<Keys> out;
+    for (const RecordFamily* f : families) {
+        QList<qint64>& ids = byCode[f->searchCode];
+        std::sort(ids.begin(), ids.end(), std::greater<>());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        Keys k;
+        k.cut = ids.size() > limit;
+        k.ids = ids.mid(0, limit);
+        out << k;
+    }
+    return out;
 }
 
 void SearchIndex::watch(DatabaseConnection& connection, const BatchChange& change) {

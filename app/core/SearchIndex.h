@@ -53,6 +53,12 @@ public:
     // (cut set when there were more).
     static QList<qint64> find(DatabaseConnection& connection, const RecordFamily& family, const QString& key,
                               int limit, bool& cut);
+    struct Keys {
+        QList<qint64> ids;
+        bool cut = false;
+    };
+    // The same for every family searched, in families()' order (on PostgreSQL in one statement).
+    static QList<Keys> findAll(DatabaseConnection& connection, const QString& key, int limit);
 
     // The change watcher of a family's data set: a written record's entry replaced, a deleted
     // record's removed, on the batch's connection inside its transaction.
@@ -81,5 +87,8 @@ public:
                         const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 private:
+    static QList<Keys> findOnServer(DatabaseConnection& connection,
+                                    const QList<const RecordFamily*>& families, const QString& key,
+                                    int limit);
     static void remove(DatabaseConnection& connection, const RecordFamily& family, qint64 id);
 };
