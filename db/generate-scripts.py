@@ -93,7 +93,12 @@ indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出�
  # One agent's registrations of a period, counted from these alone.
  ('IX_出租表_编辑人','H_出租表','编辑人, 编辑日期'),('IX_出售表_编辑人','H_出售表','编辑人, 编辑日期'),
  ('IX_求租表_编辑人','H_求租表','编辑人, 编辑日期'),('IX_求购表_编辑人','H_求购表','编辑人, 编辑日期'),
- ('IX_照片表_记录','S_照片表','表名, 记录ID, 序号')]
+ ('IX_照片表_记录','S_照片表','表名, 记录ID, 序号'),
+ # The deal list in its own order and each listing's address by ID; the stock by state and day.
+ ('IX_成交记录_明细','S_成交记录','成交日期, 收件号, 业务, 编号, 状态, 记录ID, 受理人代码, 受理人, 客户, 成交价格, 佣金金额, 分成数'),
+ ('IX_出租表_明细','H_出租表','ID, 房屋地址, 区域, 房型'),('IX_出售表_明细','H_出售表','ID, 房屋地址, 区域, 房型'),
+ ('IX_出租表_库存','H_出租表','状态位, 编辑日期, 受理日期, 区域, 房型'),
+ ('IX_出售表_库存','H_出售表','状态位, 编辑日期, 受理日期, 区域, 房型')]
 # The duplicate question compares telephone numbers and addresses without blanks and punctuation;
 # the program (CompareKeys) writes the same expressions and the same lists.
 phone_noise = [' ', '\u3000', '-', '—', '(', ')', '（', '）', '+']
@@ -140,7 +145,7 @@ dict_rows = {
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 9
+schema_version = 11
 params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('ZPXE','2048'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')

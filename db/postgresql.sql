@@ -249,6 +249,11 @@ CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
 CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
 CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
 CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号);
+CREATE INDEX IX_成交记录_明细 ON S_成交记录 (成交日期, 收件号, 业务, 编号, 状态, 记录ID, 受理人代码, 受理人, 客户, 成交价格, 佣金金额, 分成数);
+CREATE INDEX IX_出租表_明细 ON H_出租表 (ID, 房屋地址, 区域, 房型);
+CREATE INDEX IX_出售表_明细 ON H_出售表 (ID, 房屋地址, 区域, 房型);
+CREATE INDEX IX_出租表_库存 ON H_出租表 (状态位, 编辑日期, 受理日期, 区域, 房型);
+CREATE INDEX IX_出售表_库存 ON H_出售表 (状态位, 编辑日期, 受理日期, 区域, 房型);
 CREATE INDEX IX_出租表_配对 ON H_出租表 ((TRIM(状态位)), (TRIM(区域)), (房型));
 CREATE INDEX IX_出租表_配对房型 ON H_出租表 ((TRIM(状态位)), (房型));
 CREATE INDEX IX_出售表_配对 ON H_出售表 ((TRIM(状态位)), (TRIM(区域)), (房型));
@@ -294,7 +299,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('ZPXE', '2048');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '9');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '11');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

@@ -251,6 +251,11 @@ CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
 CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
 CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
 CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号);
+CREATE INDEX IX_成交记录_明细 ON S_成交记录 (成交日期, 收件号, 业务, 编号, 状态, 记录ID, 受理人代码, 受理人, 客户, 成交价格, 佣金金额, 分成数);
+CREATE INDEX IX_出租表_明细 ON H_出租表 (ID, 房屋地址, 区域, 房型);
+CREATE INDEX IX_出售表_明细 ON H_出售表 (ID, 房屋地址, 区域, 房型);
+CREATE INDEX IX_出租表_库存 ON H_出租表 (状态位, 编辑日期, 受理日期, 区域, 房型);
+CREATE INDEX IX_出售表_库存 ON H_出售表 (状态位, 编辑日期, 受理日期, 区域, 房型);
 CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE TABLE S_检索文 (
@@ -280,7 +285,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DisPlayTel', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDJG', N'15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDMJ', N'20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'ZPXE', N'2048');
-INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'9');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'11');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES (N'01', N'恒信房屋中介服务有限公司', N'杭州市西湖区文三路168号', N'0571-88123456', N'http://www.hengxinfw.com.cn', N'service@hengxinfw.com.cn');
