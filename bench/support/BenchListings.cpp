@@ -7,7 +7,8 @@
 
 #include <QDate>
 
-BenchListings::BenchListings(const QString& table, const QString& priceColumn, const QString& state, bool wide)
+BenchListings::BenchListings(const QString& table, const QString& priceColumn, const QString& state,
+                             bool wide)
     : table_(table), priceColumn_(priceColumn), state_(state), wide_(wide) {}
 
 BenchListings BenchListings::lease() {
@@ -44,16 +45,18 @@ void BenchListings::insert(DatabaseConnection& c, int rows) const {
     FreeQuery q(c);
     if (wide_) {
         const bool withRemark = !remark_.isEmpty();
-        q.setSql(QStringLiteral("insert into %1 (收件号,房屋地址,建筑面积,房型,朝向,楼层,%2,区域,装修情况,联系人,"
-                                "联系电话一,%3编辑人,编辑日期,状态位) values (:a,:b,:c,'两室一厅','朝南',:d,:e,"
-                                "'西湖区','精装修','陈建国','13805718888',%4'张三',:f,:g)")
-                     .arg(table_, priceColumn_, withRemark ? QStringLiteral("出租方备注,") : QString(),
-                          withRemark ? QStringLiteral(":r,") : QString()));
+        q.setSql(
+            QStringLiteral("insert into %1 (收件号,房屋地址,建筑面积,房型,朝向,楼层,%2,区域,装修情况,联系人,"
+                           "联系电话一,%3编辑人,编辑日期,状态位) values (:a,:b,:c,'两室一厅','朝南',:d,:e,"
+                           "'西湖区','精装修','陈建国','13805718888',%4'张三',:f,:g)")
+                .arg(table_, priceColumn_, withRemark ? QStringLiteral("出租方备注,") : QString(),
+                     withRemark ? QStringLiteral(":r,") : QString()));
         if (withRemark)
             q.setParam(QStringLiteral("r"), remark_);
         q.setParam(QStringLiteral("g"), state_);
         for (int i = 0; i < rows; ++i) {
-            q.setParam(QStringLiteral("a"), billPrefix_ + QString::number(i).rightJustified(8 - billPrefix_.size(), u'0'));
+            q.setParam(QStringLiteral("a"),
+                       billPrefix_ + QString::number(i).rightJustified(8 - billPrefix_.size(), u'0'));
             q.setParam(QStringLiteral("b"), QStringLiteral("西湖区文三路%1号").arg(i));
             q.setParam(QStringLiteral("c"), 50 + i % 90);
             q.setParam(QStringLiteral("d"), 1 + i % 30);
@@ -68,7 +71,8 @@ void BenchListings::insert(DatabaseConnection& c, int rows) const {
         q.setParam(QStringLiteral("f"), c.dialect().dateParam(DateText::today()));
         q.setParam(QStringLiteral("g"), state_);
         for (int i = 0; i < rows; ++i) {
-            q.setParam(QStringLiteral("a"), billPrefix_ + QString::number(i + 1).rightJustified(8 - billPrefix_.size(), u'0'));
+            q.setParam(QStringLiteral("a"),
+                       billPrefix_ + QString::number(i + 1).rightJustified(8 - billPrefix_.size(), u'0'));
             q.setParam(QStringLiteral("b"), QStringLiteral("杭州市西湖区文三路%1号").arg(i));
             q.setParam(QStringLiteral("e"), 2000 + i % 500);
             q.execute();
