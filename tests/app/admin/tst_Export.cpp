@@ -28,7 +28,8 @@ void withWindow(const QString& window, const std::function<void(Ttemplet*)>& bod
     if (window == QStringLiteral("字典维护"))
         AdminTestBed::withModal<TFrm_dict>([&](TFrm_dict* w) { body(w); }, [] { ShowDictForm(); });
     else
-        AdminTestBed::withModal<TFrm_AuditLog>([&](TFrm_AuditLog* w) { body(w); }, [] { ShowAuditLogForm(); });
+        AdminTestBed::withModal<TFrm_AuditLog>([&](TFrm_AuditLog* w) { body(w); },
+                                               [] { ShowAuditLogForm(); });
 }
 } // namespace
 
@@ -46,11 +47,14 @@ private slots:
         QTest::addColumn<QStringList>("granted");
         QTest::addColumn<QStringList>("withdrawn");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("dictionary, administrator") << "字典维护" << kAdmin << QStringList() << QStringList() << false;
-        QTest::newRow("dictionary, operator") << "字典维护" << kOperator << QStringList() << QStringList() << false;
+        QTest::newRow("dictionary, administrator")
+            << "字典维护" << kAdmin << QStringList() << QStringList() << false;
+        QTest::newRow("dictionary, operator")
+            << "字典维护" << kOperator << QStringList() << QStringList() << false;
         QTest::newRow("dictionary, operator without 导出")
             << "字典维护" << kOperator << QStringList() << QStringList{"导出"} << true;
-        QTest::newRow("change log, administrator") << "操作日志" << kAdmin << QStringList() << QStringList() << false;
+        QTest::newRow("change log, administrator")
+            << "操作日志" << kAdmin << QStringList() << QStringList() << false;
         QTest::newRow("change log, operator with 操作日志")
             << "操作日志" << kOperator << QStringList{"操作日志"} << QStringList() << false;
         QTest::newRow("change log, operator with 操作日志 without 导出")
