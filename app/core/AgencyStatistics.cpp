@@ -27,7 +27,11 @@ QDate dateOf(const QVariant& v) {
         return v.toDate();
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime().date();
-    return DateText::parse(v.toString().left(10));
+    // The file keeps dates as "yyyy-MM-dd" texts: read those directly, a hundred thousand of them
+    // in a year's deal list, and leave any other text to the program's own reading.
+    const QString text = v.toString().left(10);
+    const QDate iso = QDate::fromString(text, Qt::ISODate);
+    return iso.isValid() ? iso : DateText::parse(text);
 }
 
 // A period query: :From and :To bound as the engine's dates, the agent where the text names one.
