@@ -93,7 +93,12 @@ indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出�
  # One agent's registrations of a period, counted from these alone.
  ('IX_出租表_编辑人','H_出租表','编辑人, 编辑日期'),('IX_出售表_编辑人','H_出售表','编辑人, 编辑日期'),
  ('IX_求租表_编辑人','H_求租表','编辑人, 编辑日期'),('IX_求购表_编辑人','H_求购表','编辑人, 编辑日期'),
- ('IX_照片表_记录','S_照片表','表名, 记录ID, 序号')]
+ ('IX_照片表_记录','S_照片表','表名, 记录ID, 序号'),
+ # The deal list in its own order and each listing's address by ID; the stock by state and day.
+ ('IX_成交记录_明细','S_成交记录','成交日期, 收件号, 业务, 编号, 状态, 记录ID, 受理人代码, 受理人, 客户, 成交价格, 佣金金额, 分成数'),
+ ('IX_出租表_明细','H_出租表','ID, 房屋地址, 区域, 房型'),('IX_出售表_明细','H_出售表','ID, 房屋地址, 区域, 房型'),
+ ('IX_出租表_库存','H_出租表','状态位, 编辑日期, 受理日期, 区域, 房型'),
+ ('IX_出售表_库存','H_出售表','状态位, 编辑日期, 受理日期, 区域, 房型')]
 # The duplicate question compares telephone numbers and addresses without blanks and punctuation;
 # the program (CompareKeys) writes the same expressions and the same lists.
 phone_noise = [' ', '\u3000', '-', '—', '(', ')', '（', '）', '+']

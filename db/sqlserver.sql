@@ -251,6 +251,11 @@ CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
 CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
 CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
 CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号);
+CREATE INDEX IX_成交记录_明细 ON S_成交记录 (成交日期, 收件号, 业务, 编号, 状态, 记录ID, 受理人代码, 受理人, 客户, 成交价格, 佣金金额, 分成数);
+CREATE INDEX IX_出租表_明细 ON H_出租表 (ID, 房屋地址, 区域, 房型);
+CREATE INDEX IX_出售表_明细 ON H_出售表 (ID, 房屋地址, 区域, 房型);
+CREATE INDEX IX_出租表_库存 ON H_出租表 (状态位, 编辑日期, 受理日期, 区域, 房型);
+CREATE INDEX IX_出售表_库存 ON H_出售表 (状态位, 编辑日期, 受理日期, 区域, 房型);
 CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE TABLE S_检索文 (

@@ -7,10 +7,12 @@
 #include "BatchDataSet.h"
 #include "DateText.h"
 #include "ErrorGuard.h"
+#include "ExportTable.h"
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "RangeDateEdit.h"
+#include "RightfulExport.h"
 #include "Session.h"
 #include "ShellRoutines.h"
 #include "SystemParams.h"
@@ -149,6 +151,10 @@ void TFrm_AuditLog::BtQueryClick() {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         QryData->setParam(it.key(), it.value());
     QryData->open();
+}
+
+void TFrm_AuditLog::TbExportClick() {
+    RightfulExport::run(this, ExportTable::fromView(dxDBGrid1, windowTitle()), windowTitle());
 }
 
 void TFrm_AuditLog::dxDBGrid1DblClick() {

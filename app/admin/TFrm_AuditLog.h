@@ -26,6 +26,8 @@ public:
     void FillChoices();
     void BtQueryClick();
     void dxDBGrid1DblClick();
+    // 导出, for holders of the right, logged.
+    void TbExportClick() override;
 
     static QString allChoice() { return QStringLiteral("全部"); }
     static constexpr int OpeningDays = 7;

@@ -7,11 +7,13 @@
 #include "DbPickEdit.h"
 #include "DictionaryEntries.h"
 #include "ErrorGuard.h"
+#include "ExportTable.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PickLists.h"
 #include "ProgramLook.h"
 #include "RangeDateEdit.h"
+#include "RightfulExport.h"
 #include "TFrm_addDict.h"
 
 #include <QHBoxLayout>
@@ -71,6 +73,10 @@ void TFrm_dict::OpenDict() {
 void TFrm_dict::GroupByType() {
     dxDBGrid1->sortOn(QStringLiteral("TypeName"));
     dxDBGrid1->sortOn(QStringLiteral("Value"), Qt::AscendingOrder, true);
+}
+
+void TFrm_dict::TbExportClick() {
+    RightfulExport::run(this, ExportTable::fromView(dxDBGrid1, windowTitle()), windowTitle());
 }
 
 void TFrm_dict::ToolButton4Click() {

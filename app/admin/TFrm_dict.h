@@ -22,6 +22,8 @@ public:
     void ToolButton4Click(); // 新增
     void ToolButton5Click(); // 删除
     void ToolButton6Click(); // 修改
+    // 导出, for holders of the right, logged.
+    void TbExportClick() override;
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;

@@ -7,6 +7,7 @@
 #include "InputEdits.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
+#include "PhotoStore.h"
 #include "ProgramLook.h"
 #include "Session.h"
 #include "SystemParams.h"
@@ -145,6 +146,32 @@ TSysConfigFrm::TSysConfigFrm(QWidget* parent) : QDialog(parent) {
     Pc1->addTab(TabSheet3, QStringLiteral("显示参数"));
     Pc1->addTab(TabSheet4, QStringLiteral("配对参数"));
 
+    TabSheet5 = new QWidget;
+    TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
+    auto* photos = new QGridLayout(TabSheet5);
+    photos->setContentsMargins(30, 14, 30, 14);
+    photos->setVerticalSpacing(8);
+    auto* limitLabel = new QLabel(QStringLiteral("照片容量上限:"), TabSheet5);
+    dxEdit9 = new QLineEdit(TabSheet5);
+    dxEdit9->setObjectName(QStringLiteral("dxEdit9"));
+    dxEdit9->setFixedWidth(70);
+    dxEdit9->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #0000FF; background: #ffffff; }"));
+    EditorLabel::attach(limitLabel, dxEdit9);
+    photos->addWidget(limitLabel, 0, 0, Qt::AlignRight);
+    photos->addWidget(dxEdit9, 0, 1);
+    photos->addWidget(new QLabel(QStringLiteral("MB"), TabSheet5), 0, 2);
+    LbPhotoSize = new QLabel(TabSheet5);
+    LbPhotoSize->setObjectName(QStringLiteral("LbPhotoSize"));
+    photos->addWidget(LbPhotoSize, 1, 0, 1, 4);
+    auto* photoNote =
+        new QLabel(QStringLiteral("数据库中全部照片超过此容量时，添加照片前先询问。"), TabSheet5);
+    photoNote->setWordWrap(true);
+    photoNote->setStyleSheet(QStringLiteral("color:#555;"));
+    photos->addWidget(photoNote, 2, 0, 1, 4);
+    photos->setColumnStretch(3, 1);
+    photos->setRowStretch(3, 1);
+    Pc1->addTab(TabSheet5, QStringLiteral("照片参数"));
+
     auto* buttons = new QHBoxLayout;
     BtnOK = new QPushButton(QStringLiteral("确定"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
@@ -189,6 +216,11 @@ void TSysConfigFrm::FillFromSettings() {
         edits[i]->setText(GetParam(QString::fromLatin1(kRates[i].key)));
     CHTel->setChecked(Session::current().AppGlobals.ShowTel);
     CHTel->setEnabled(UserRights::held(UserRights::Right::SystemConfig));
+    dxEdit9->setText(GetParam(PhotoStore::limitParam()));
+    LbPhotoSize->setText(
+        QStringLiteral("现有照片共 %1 MB")
+            .arg(QString::number(PhotoStore::databaseBytes(Session::current().ADOConnection1) / 1048576.0,
+                                 'f', 1)));
 }
 
 void TSysConfigFrm::BtnOKClick() {
@@ -232,6 +264,12 @@ void TSysConfigFrm::BtnOKClick() {
         else
             MessageBoxService::refuse(this, QString::fromUtf8(rate.error));
     }
+    // Read where photos are added; a bad limit keeps the stored one.
+    const QString limit = dxEdit9->text().trimmed();
+    if (PhotoStore::acceptsLimit(limit))
+        SetParam(PhotoStore::limitParam(), QString::number(limit.toLongLong()));
+    else
+        MessageBoxService::refuse(this, QStringLiteral("照片容量上限填写出错!!!"));
     MessageBoxService::inform(this, QStringLiteral("保存成功！"));
     accept();
 }

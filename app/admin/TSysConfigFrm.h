@@ -13,7 +13,8 @@ class QTabWidget;
 class QWidget;
 
 // "系统设置": how bills are printed, the six commission rates, whether business telephone numbers
-// show whole, and the 配对 bands, stored in S_参数表 and held in AppGlobals at once.
+// show whole, the 配对 bands (stored in S_参数表 and held in AppGlobals at once), and the size of all
+// photos above which adding more asks first (read by the photo strip when it adds).
 class TSysConfigFrm : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
     QWidget* TabSheet1; // 合算参数
     QWidget* TabSheet3; // 显示参数
     QWidget* TabSheet4; // 配对参数
+    QWidget* TabSheet5; // 照片参数
     QGroupBox* RBPrintMode;
     QButtonGroup* RBPrintModeItems; // items 0 打印, 1 预览, 2 设计
     QLineEdit* dxEdit1;
@@ -32,8 +34,10 @@ public:
     QLineEdit* dxEdit4;
     QLineEdit* dxEdit5;
     QLineEdit* dxEdit6;
-    QLineEdit* dxEdit7; // 配对 price band
-    QLineEdit* dxEdit8; // 配对 area band
+    QLineEdit* dxEdit7;  // 配对 price band
+    QLineEdit* dxEdit8;  // 配对 area band
+    QLineEdit* dxEdit9;  // ZPXE, the photos' size limit in MB
+    QLabel* LbPhotoSize; // the photos stored now
     QLabel* LbTel;
     QCheckBox* CHTel;
     QPushButton* BtnOK;

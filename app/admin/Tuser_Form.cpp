@@ -1,7 +1,5 @@
 #include "Tuser_Form.h"
 
-#include "ExportCommand.h"
-#include "ExportLog.h"
 #include "ExportTable.h"
 #include "TUserRightsFrm.h"
 #include "ToolbarGlyphs.h"
@@ -15,6 +13,7 @@
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PanelStatusBar.h"
+#include "RightfulExport.h"
 #include "Session.h"
 #include "ShellRoutines.h"
 #include "SystemParams.h"
@@ -170,10 +169,6 @@ void Tuser_Form::TbRightsClick() {
 }
 
 void Tuser_Form::TbExportClick() {
-    if (!UserRights::held(UserRights::Right::Export)) {
-        MessageBoxService::refuse(this, kNoRight);
-        return;
-    }
     // Built from the grid's own columns, the password column never among them.
     const QHeaderView* header = dxDBGrid1->horizontalHeader();
     const QAbstractItemModel* model = dxDBGrid1->model();
@@ -184,9 +179,7 @@ void Tuser_Form::TbExportClick() {
             model->headerData(logical, Qt::Horizontal).toString() != QStringLiteral("用户口令"))
             columns << logical;
     }
-    const ExportTable table = ExportTable::fromModel(model, columns, Panel1->text());
-    if (ExportCommand::run(this, table, Panel1->text()))
-        ExportLog::write(Panel1->text(), table.rowCount());
+    RightfulExport::run(this, ExportTable::fromModel(model, columns, Panel1->text()), Panel1->text());
 }
 
 void Tuser_Form::ToolButton8Click() {

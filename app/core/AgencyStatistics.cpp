@@ -27,7 +27,11 @@ QDate dateOf(const QVariant& v) {
         return v.toDate();
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime().date();
-    return DateText::parse(v.toString().left(10));
+    // The file keeps dates as "yyyy-MM-dd" texts: read those directly, a hundred thousand of them
+    // in a year's deal list, and leave any other text to the program's own reading.
+    const QString text = v.toString().left(10);
+    const QDate iso = QDate::fromString(text, Qt::ISODate);
+    return iso.isValid() ? iso : DateText::parse(text);
 }
 
 // A period query: :From and :To bound as the engine's dates, the agent where the text names one.
@@ -50,17 +54,23 @@ QString inPeriod(const QString& column) {
     return QStringLiteral(" %1 >= :From AND %1 <= :To").arg(column);
 }
 
-// The deals of the period that count: k (LC, SC), m (month), the columns asked for.
-QString countedDeals(const SqlDialect& d, const QString& columns, const QString& where = QString()) {
+// The month of a deal, or its day where the caller folds days into months itself.
+QString periodOf(const SqlDialect& d, const QString& column, bool byDay) {
+    return byDay ? column : d.monthOf(column);
+}
+
+// The deals of the period that count: k (LC, SC), m (month or day), the columns asked for.
+QString countedDeals(const SqlDialect& d, const QString& columns, const QString& where, bool byDay) {
     return QStringLiteral("SELECT CASE WHEN 业务 = :Lease THEN 'LC' ELSE 'SC' END AS k, %1 AS m, %2 FROM "
                           "S_成交记录 WHERE 状态 <> :Cancelled AND%3%4")
-        .arg(d.monthOf(QStringLiteral("成交日期")), columns, inPeriod(QStringLiteral("成交日期")), where);
+        .arg(periodOf(d, QStringLiteral("成交日期"), byDay), columns, inPeriod(QStringLiteral("成交日期")),
+             where);
 }
 
 // Every share of the period's counted deals: agent code (a), the name where there is no code (n),
 // k, m and the share of the commission (c). A deal without share rows is one share of 100% to its
 // handling agent.
-QString dealShares(const SqlDialect& d, const QString& agentFilter) {
+QString dealShares(const SqlDialect& d, const QString& agentFilter, bool byDay = false) {
     const QString own = countedDeals(
         d,
         QStringLiteral("COALESCE(受理人代码, '') AS a, CASE WHEN COALESCE(受理人代码, '') = '' THEN "
@@ -69,14 +79,15 @@ QString dealShares(const SqlDialect& d, const QString& agentFilter) {
             (agentFilter.isEmpty()
                  ? QString()
                  : QStringLiteral(" AND (受理人代码 = :Agent OR (COALESCE(受理人代码, '') = '' "
-                                  "AND 受理人 = :Agent))")));
+                                  "AND 受理人 = :Agent))")),
+        byDay);
     const QString shared =
         QStringLiteral(
             "SELECT CASE WHEN x.业务 = :Lease THEN 'LC' ELSE 'SC' END AS k, %1 AS m, s.用户代码 AS a, "
             "'' AS n, x.佣金金额 * s.比例 / 100 AS c FROM S_成交记录 x JOIN S_佣金分成 s ON "
             "s.成交编号 = x.编号 WHERE x.分成数 > 0 AND x.状态 <> :Cancelled AND x.成交日期 >= :From "
             "AND x.成交日期 <= :To%2")
-            .arg(d.monthOf(QStringLiteral("x.成交日期")),
+            .arg(periodOf(d, QStringLiteral("x.成交日期"), byDay),
                  agentFilter.isEmpty() ? QString() : QStringLiteral(" AND s.用户代码 = :Agent"));
     return own + QStringLiteral(" UNION ALL ") + shared;
 }
@@ -111,22 +122,30 @@ QList<AgencyStatistics::Month> AgencyStatistics::months(const QDate& from, const
                                                         const QString& agent) const {
     const SqlDialect& d = m_connection.dialect();
     const bool oneAgent = !agent.isEmpty();
+    // Counted by day (the indexes' own order, so no sort of the year's rows) and folded into months
+    // here. k: the figure; l: the leases among the deals; n: all of them; c: the commission.
     auto registered = [&](const char* kind, const QString& table) {
-        return QStringLiteral("SELECT '%1' AS k, %2 AS m, 0 AS c FROM %3 WHERE%4%5")
-            .arg(QLatin1String(kind), d.monthOf(QStringLiteral("编辑日期")), table,
-                 inPeriod(QStringLiteral("编辑日期")),
+        return QStringLiteral(
+                   "SELECT '%1' AS k, 编辑日期 AS m, 0 AS l, COUNT(*) AS n, 0 AS c FROM %2 WHERE%3%4 "
+                   "GROUP BY 编辑日期")
+            .arg(QLatin1String(kind), table, inPeriod(QStringLiteral("编辑日期")),
                  oneAgent ? QStringLiteral(" AND 编辑人 = :AgentName") : QString());
     };
     QStringList parts{registered("LL", LeaseTable), registered("SL", SaleTable),
                       registered("RD", QStringLiteral("H_求租表")),
                       registered("PD", QStringLiteral("H_求购表"))};
     if (oneAgent)
-        parts << QStringLiteral("SELECT k, m, c FROM (%1) y").arg(dealShares(d, agent));
+        parts << QStringLiteral(
+                     "SELECT 'D' AS k, m, SUM(CASE WHEN k = 'LC' THEN 1 ELSE 0 END) AS l, COUNT(*) AS n, "
+                     "SUM(c) AS c FROM (%1) y GROUP BY m")
+                     .arg(dealShares(d, agent, true));
     else
-        parts << countedDeals(d, QStringLiteral("佣金金额 AS c"));
-    const QString sql = QStringLiteral("SELECT k, m, COUNT(*) AS n, SUM(c) AS c FROM (") +
-                        parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x GROUP BY k, m");
-    PeriodQuery q(m_connection, sql, from, to);
+        parts << QStringLiteral(
+                     "SELECT 'D' AS k, 成交日期 AS m, SUM(CASE WHEN 业务 = :Lease THEN 1 ELSE 0 END) "
+                     "AS l, COUNT(*) AS n, SUM(佣金金额) AS c FROM S_成交记录 WHERE 状态 <> :Cancelled "
+                     "AND%1 GROUP BY 成交日期")
+                     .arg(inPeriod(QStringLiteral("成交日期")));
+    PeriodQuery q(m_connection, parts.join(QStringLiteral(" UNION ALL ")), from, to);
     bindDeals(*q);
     if (oneAgent) {
         // Registrations carry the name alone: the agent's current one.
@@ -136,21 +155,23 @@ QList<AgencyStatistics::Month> AgencyStatistics::months(const QDate& from, const
     q->open();
     std::map<QString, Month> byMonth;
     for (q->first(); !q->eof(); q->next()) {
-        const QString m = q->text(QStringLiteral("m"));
+        const QString m = dateOf(q->value(QStringLiteral("m"))).toString(QStringLiteral("yyyy-MM"));
         Month& month = byMonth[m];
         month.month = m;
         const QString k = q->text(QStringLiteral("k"));
         const int n = q->value(QStringLiteral("n")).toInt();
         if (k == QLatin1String("LL"))
-            month.leaseListings = n;
+            month.leaseListings += n;
         else if (k == QLatin1String("SL"))
-            month.saleListings = n;
+            month.saleListings += n;
         else if (k == QLatin1String("RD"))
-            month.rentDemands = n;
+            month.rentDemands += n;
         else if (k == QLatin1String("PD"))
-            month.purchaseDemands = n;
+            month.purchaseDemands += n;
         else {
-            (k == QLatin1String("LC") ? month.leasesClosed : month.salesClosed) = n;
+            const int leases = q->value(QStringLiteral("l")).toInt();
+            month.leasesClosed += leases;
+            month.salesClosed += n - leases;
             month.commission += q->value(QStringLiteral("c")).toDouble();
         }
     }
@@ -200,21 +221,22 @@ AgencyStatistics::Month AgencyStatistics::total(const QList<Month>& months) {
 
 QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& day) const {
     // 编辑日期 is the day a listing was registered or last offered again; a listing in a deal now
-    // was still offered on the day when its deal came later.
-    // One pass over each table: splitting the condition into parts that each use an index reads
-    // the offered rows twice over and is slower.
-    auto standing = [&](const char* kind, const QString& table, const char* offered, const char* dealt) {
+    // was still offered on the day when its deal came later. Each state read from the stock index
+    // alone, never from the wide rows.
+    auto standing = [&](const char* kind, const QString& table, const char* state, bool dealt) {
         return QStringLiteral(
                    "SELECT COALESCE(NULLIF(区域, ''), '%1') AS d, COALESCE(NULLIF(房型, ''), '%1') AS l, "
-                   "'%2' AS k FROM %3 WHERE 编辑日期 <= :Day AND (状态位 = :%4 OR (状态位 = :%5 AND 受理日期 "
-                   "> "
-                   ":Day))")
-            .arg(unfilled(), QLatin1String(kind), table, QLatin1String(offered), QLatin1String(dealt));
+                   "'%2' AS k FROM %3 WHERE 状态位 = :%4 AND 编辑日期 <= :Day%5")
+            .arg(unfilled(), QLatin1String(kind), table, QLatin1String(state),
+                 dealt ? QStringLiteral(" AND 受理日期 > :Day") : QString());
     };
-    const QString sql = QStringLiteral("SELECT d, l, k, COUNT(*) AS n FROM (") +
-                        standing("L", LeaseTable, "LeaseOffered", "Leased") + QStringLiteral(" UNION ALL ") +
-                        standing("S", SaleTable, "SaleOffered", "Sold") +
-                        QStringLiteral(") x GROUP BY d, l, k");
+    const QString sql =
+        QStringLiteral("SELECT d, l, k, COUNT(*) AS n FROM (") +
+        QStringList{standing("L", LeaseTable, "LeaseOffered", false),
+                    standing("L", LeaseTable, "Leased", true), standing("S", SaleTable, "SaleOffered", false),
+                    standing("S", SaleTable, "Sold", true)}
+            .join(QStringLiteral(" UNION ALL ")) +
+        QStringLiteral(") x GROUP BY d, l, k");
     FreeQuery q(m_connection);
     q.setSql(sql);
     q.setParam(QStringLiteral("Day"), m_connection.dialect().dateValue(day));

@@ -469,6 +469,27 @@ SchemaStep addPhotos() {
     return s;
 }
 
+// 11: the deal list and the stock read from indexes holding every column they need: the year's
+// deals in the list's own order (no sort of the whole year), each listing's address, district and
+// layout by ID, and the listings by state and day without the wide rows.
+SchemaStep resultIndexes() {
+    const QStringList statements{
+        QStringLiteral(
+            "CREATE INDEX IX_成交记录_明细 ON S_成交记录 (成交日期, 收件号, 业务, 编号, 状态, 记录ID, "
+            "受理人代码, 受理人, 客户, 成交价格, 佣金金额, 分成数)"),
+        QStringLiteral("CREATE INDEX IX_出租表_明细 ON H_出租表 (ID, 房屋地址, 区域, 房型)"),
+        QStringLiteral("CREATE INDEX IX_出售表_明细 ON H_出售表 (ID, 房屋地址, 区域, 房型)"),
+        QStringLiteral("CREATE INDEX IX_出租表_库存 ON H_出租表 (状态位, 编辑日期, 受理日期, 区域, 房型)"),
+        QStringLiteral("CREATE INDEX IX_出售表_库存 ON H_出售表 (状态位, 编辑日期, 受理日期, 区域, 房型)"),
+    };
+    SchemaStep s;
+    s.version = 11;
+    s.sqlCipher = indexesOnce(SqlEngine::SqlCipher, statements);
+    s.postgreSql = indexesOnce(SqlEngine::PostgreSql, statements);
+    s.sqlServer = indexesOnce(SqlEngine::SqlServer, statements);
+    return s;
+}
+
 // 12: a smaller search index. The file's FTS4 tables keep each record's folded text in place of its
 // grams; PostgreSQL keeps each gram as an integer code of its family (a smaller row and GIN index,
 // and a family's lists apart from the others'). The index is made again empty and every family
@@ -490,9 +511,9 @@ SchemaStep smallerSearchIndex() {
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
     static const std::vector<SchemaStep> list{
-        widenPasswords(), searchIndex(),       addChangeLog(), matchingAndDuplicates(),
-        dealIndexes(),    ownersAndRights(),   dealLedger(),   gramSearchIndex(),
-        addPhotos(),      smallerSearchIndex()};
+        widenPasswords(), searchIndex(),     addChangeLog(),      matchingAndDuplicates(),
+        dealIndexes(),    ownersAndRights(), dealLedger(),        gramSearchIndex(),
+        addPhotos(),      resultIndexes(),   smallerSearchIndex()};
     return list;
 }
 

@@ -135,6 +135,12 @@ qint64 PhotoStore::limitBytes(DatabaseConnection& c) {
     return (ok && mb > 0 ? mb : defaultLimitMegabytes) * 1024 * 1024;
 }
 
+bool PhotoStore::acceptsLimit(const QString& text) {
+    bool ok = false;
+    const qint64 mb = text.toLongLong(&ok);
+    return ok && mb >= 1 && mb <= maxLimitMegabytes;
+}
+
 bool PhotoStore::exceedsLimit(DatabaseConnection& c, qint64 adding) {
     return databaseBytes(c) + adding > limitBytes(c);
 }

@@ -26,6 +26,9 @@ public:
     // The system parameter holding the size (MB) above which adding photos asks first.
     static QString limitParam() { return QStringLiteral("ZPXE"); }
     static constexpr qint64 defaultLimitMegabytes = 2048;
+    static constexpr qint64 maxLimitMegabytes = 1024 * 1024;
+    // Whether text is a limit the settings may store: a whole number of MB, 1 up to a terabyte.
+    static bool acceptsLimit(const QString& text);
 
     struct Entry {
         qint64 id = 0;

@@ -8,6 +8,7 @@
 // Prints the median and best milliseconds per send for both and the added cost in percent.
 
 #include "BatchDataSet.h"
+#include "BenchListings.h"
 #include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
@@ -29,25 +30,6 @@
 #include <vector>
 
 namespace {
-
-void fill(DatabaseConnection& c, int rows) {
-    c.begin();
-    FreeQuery q(c);
-    q.setSql(
-        QStringLiteral("Insert into H_出租表 (收件号,房屋地址,联系人,编辑人,编辑日期,状态位,租金) values "
-                       "(:Bill,:Address,:Contact,:Editor,:Day,:State,:Rent)"));
-    for (int i = 0; i < rows; ++i) {
-        q.setParam(QStringLiteral("Bill"), QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')));
-        q.setParam(QStringLiteral("Address"), QStringLiteral("杭州市西湖区文三路%1号").arg(i));
-        q.setParam(QStringLiteral("Contact"), QStringLiteral("王先生"));
-        q.setParam(QStringLiteral("Editor"), QStringLiteral("张三"));
-        q.setParam(QStringLiteral("Day"), c.dialect().dateParam(DateText::today()));
-        q.setParam(QStringLiteral("State"), QStringLiteral("未出租"));
-        q.setParam(QStringLiteral("Rent"), 2000 + i % 500);
-        q.execute();
-    }
-    c.commit();
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -72,7 +54,7 @@ int main(int argc, char** argv) {
         const ConnectionSettings& s = db.settings();
         DatabaseConnection c;
         c.open(s);
-        fill(c, rows);
+        BenchListings::shortLease().insert(c, rows);
 
         BatchDataSet plain(c), logged(c);
         logged.addChangeWatcher(&DealLedger::watch);

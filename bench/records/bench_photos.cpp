@@ -2,6 +2,7 @@
 // sees), the 照片 strip of twenty photos opening, and the lease list over 100,000 listings opening
 // before and after every listing got photos (the list never reads them).
 #include "BatchDataSet.h"
+#include "BenchListings.h"
 #include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
@@ -71,26 +72,7 @@ int main(int argc, char** argv) {
     session.AppGlobals.AppPath = QFileInfo(s.filePath).path();
     DatabaseConnection& c = session.ADOConnection1;
     const QString table = QStringLiteral("H_出租表");
-    {
-        c.begin();
-        FreeQuery q(c);
-        q.setSql(
-            QStringLiteral("insert into H_出租表 "
-                           "(收件号,房屋地址,建筑面积,房型,朝向,楼层,租金,区域,装修情况,联系人,联系电话一,"
-                           "出租方备注,编辑人,编辑日期,状态位,跟踪报警标志) values "
-                           "(:a,:b,:c,'两室一厅','朝南',:d,:e,'西湖区',"
-                           "'精装修','陈建国','13805718888','房东急租,可议价','张三',:f,'未出租',0)"));
-        for (int i = 0; i < rows; ++i) {
-            q.setParam(QStringLiteral("a"), QString::number(i).rightJustified(8, u'0'));
-            q.setParam(QStringLiteral("b"), QStringLiteral("西湖区文三路%1号").arg(i));
-            q.setParam(QStringLiteral("c"), 50 + i % 90);
-            q.setParam(QStringLiteral("d"), 1 + i % 30);
-            q.setParam(QStringLiteral("e"), 1000 + i % 3000);
-            q.setParam(QStringLiteral("f"), DateText::format(QDate::currentDate().addDays(-(i % 10))));
-            q.execute();
-        }
-        c.commit();
-    }
+    BenchListings::lease().insert(c, rows);
 
     // The lease list before any photo.
     const double listBefore = listOpenMs(3);

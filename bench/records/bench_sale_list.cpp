@@ -2,6 +2,7 @@
 // the same run on the same file (each opened several times in turn; the medians are reported),
 // and the sqlcipher command line reading the sale rows.
 #include "BatchDataSet.h"
+#include "BenchListings.h"
 #include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
@@ -34,29 +35,6 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Inserts rows listings of one family, registered over the last ten days, unlet or unsold.
-void fill(DatabaseConnection& c, const QString& table, const QString& priceColumn, const QString& state,
-          int rows) {
-    c.begin();
-    FreeQuery q(c);
-    q.setSql(QStringLiteral(
-                 "insert into %1 (收件号,房屋地址,建筑面积,房型,朝向,楼层,%2,区域,装修情况,联系人,"
-                 "联系电话一,出租方备注,编辑人,编辑日期,状态位) values (:a,:b,:c,'两室一厅','朝南',:d,:e,"
-                 "'西湖区','精装修','陈建国','13805718888','房东急售,可议价','张三',:f,:g)")
-                 .arg(table, priceColumn));
-    for (int i = 0; i < rows; ++i) {
-        q.setParam(QStringLiteral("a"), QString::number(i).rightJustified(8, u'0'));
-        q.setParam(QStringLiteral("b"), QStringLiteral("西湖区文三路%1号").arg(i));
-        q.setParam(QStringLiteral("c"), 50 + i % 90);
-        q.setParam(QStringLiteral("d"), 1 + i % 30);
-        q.setParam(QStringLiteral("e"), 1000 + i % 3000);
-        q.setParam(QStringLiteral("f"), DateText::format(QDate::currentDate().addDays(-(i % 10))));
-        q.setParam(QStringLiteral("g"), state);
-        q.execute();
-    }
-    c.commit();
-}
-
 // One opening of a family's list as its opening routine lists it: windows, range, query, grid.
 template <class List, class Detail> double openOnce(int* count) {
     QElapsedTimer t;
@@ -82,10 +60,8 @@ int main(int argc, char** argv) {
 
     Session session;
     session.ADOConnection1.open(s);
-    fill(session.ADOConnection1, QStringLiteral("H_出租表"), QStringLiteral("租金"), QStringLiteral("未出租"),
-         rows);
-    fill(session.ADOConnection1, QStringLiteral("H_出售表"), QStringLiteral("售价"), QStringLiteral("未出售"),
-         rows);
+    BenchListings::lease().insert(session.ADOConnection1, rows);
+    BenchListings::sale().insert(session.ADOConnection1, rows);
     session.AppGlobals.AppPath = QFileInfo(s.filePath).path();
 
     QElapsedTimer t;

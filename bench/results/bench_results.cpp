@@ -5,6 +5,7 @@
 #include "AgencyStatistics.h"
 #include "BandedGrid.h"
 #include "BatchDataSet.h"
+#include "BenchListings.h"
 #include "BenchSize.h"
 #include "ConnectionSettings.h"
 #include "DatabaseConnection.h"
@@ -82,19 +83,9 @@ void fill(DatabaseConnection& c, int deals, int listings) {
             q.execute();
         }
     }
-    q.setSql(QStringLiteral(
-        "insert into H_出售表 (收件号,房屋地址,建筑面积,房型,朝向,楼层,售价,区域,装修情况,联系人,联系电话一,"
-        "编辑人,编辑日期,状态位) values (:a,:b,:c,'两室一厅','朝南',:d,:e,'西湖区','精装修','陈建国',"
-        "'13805718888','张三',:f,'未出售')"));
-    for (int i = 0; i < listings; ++i) {
-        q.setParam(QStringLiteral("a"), QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')));
-        q.setParam(QStringLiteral("b"), QStringLiteral("西湖区文三路%1号").arg(i));
-        q.setParam(QStringLiteral("c"), 50 + i % 90);
-        q.setParam(QStringLiteral("d"), 1 + i % 30);
-        q.setParam(QStringLiteral("e"), 1000 + i % 3000);
-        q.setParam(QStringLiteral("f"), DateText::format(QDate::currentDate().addDays(-(i % 10))));
-        q.execute();
-    }
+    c.commit();
+    BenchListings::sale().remark(QString()).billPrefix(QStringLiteral("S")).insert(c, listings);
+    c.begin();
     // The history as the upgrade makes it of these rows; every tenth deal shared 60/40.
     DealLedger::fill(c);
     q.setSql(

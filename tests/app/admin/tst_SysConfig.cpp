@@ -2,6 +2,7 @@
 #include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
+#include "PhotoStore.h"
 #include "Session.h"
 #include "SystemParams.h"
 #include "TSetValue.h"
@@ -234,6 +235,57 @@ private slots:
         QCOMPARE((QList<int>{Session::current().AppGlobals.MatchPriceBand,
                              Session::current().AppGlobals.MatchAreaBand}),
                  memory);
+    }
+
+    // The size of all photos above which adding more asks first (ZPXE, in MB) on its own page: shown
+    // as stored, saved and logged when it is a whole number of MB, refused with its message and kept
+    // otherwise.
+    void photoLimit_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("stored");
+        const QString saved = QStringLiteral("保存成功！");
+        const QString bad = QStringLiteral("照片容量上限填写出错!!!");
+        QTest::newRow("4096 MB") << "4096" << QStringList{saved} << "4096";
+        QTest::newRow("unchanged") << "2048" << QStringList{saved} << "2048";
+        QTest::newRow("1 MB") << "1" << QStringList{saved} << "1";
+        for (const auto& [tag, text] : {std::pair{"empty", ""},
+                                        {"a fraction", "1.5"},
+                                        {"letters", "abc"},
+                                        {"nothing", "0"},
+                                        {"negative", "-3"},
+                                        {"SQL", "1'; delete from S_参数表; --"},
+                                        {"over a terabyte", "1048577"}})
+            QTest::newRow(tag) << QString::fromUtf8(text) << QStringList{bad, saved} << "2048";
+        QTest::newRow("a terabyte") << "1048576" << QStringList{saved} << "1048576";
+    }
+    void photoLimit() {
+        QFETCH_GLOBAL(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, stored);
+        AdminTestBed bed(engine);
+        GuiTestScope scope;
+        withDialog([&](TSysConfigFrm* d) {
+            QCOMPARE(d->Pc1->tabText(4), QStringLiteral("照片参数"));
+            d->Pc1->setCurrentIndex(4);
+            QVERIFY(d->dxEdit9->isVisible());
+            QCOMPARE(d->dxEdit9->accessibleName(), QStringLiteral("照片容量上限"));
+            QCOMPARE(d->dxEdit9->text(), QStringLiteral("2048"));
+            if (const QString dir = qEnvironmentVariable("LINTARA_GRAB_DIR"); !dir.isEmpty())
+                d->grab().save(dir + QStringLiteral("/settings-photos.png"));
+            d->dxEdit9->clear();
+            ShellTestDb::typeText(d->dxEdit9, typed);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QCOMPARE(AdminTestBed::shownTexts(), messages);
+        QCOMPARE(GetParam(QStringLiteral("ZPXE")), stored);
+        QCOMPARE(PhotoStore::limitBytes(Session::current().ADOConnection1),
+                 stored.toLongLong() * 1024 * 1024);
+        QCOMPARE(
+            bed.column(QStringLiteral("select 变更内容 from S_操作日志 where 操作='修改参数' and 变更内容 "
+                                      "like 'ZPXE%'")),
+            stored == QLatin1String("2048") ? QString() : QStringLiteral("ZPXE「2048」→「%1」").arg(stored));
     }
 
     void telephoneSwitch_data() {

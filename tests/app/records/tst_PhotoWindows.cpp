@@ -21,10 +21,14 @@
 #include "WindowDriver.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,6 +192,82 @@ private slots:
                      (QStringList{"00000042-1.jpg", "00000042-2.jpg"}));
         });
         QCOMPARE(PhotoStore::sizeOf(bed.connection(), table, id).first, 2);
+    }
+
+    void dropAndPaste_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("what");      // files, picture, text file, web link, plain text
+        QTest::addColumn<bool>("paste");        // Ctrl+V instead of a drop
+        QTest::addColumn<bool>("accepted");     // the drag is taken
+        QTest::addColumn<QStringList>("shown"); // list items after
+        QTest::addColumn<QString>("message");   // part of the one message shown, empty for none
+        for (const QString& engine : SessionTestBed::engines()) {
+            const auto row = [&](const char* tag) {
+                return &(QTest::newRow(qPrintable(engine + u' ' + QString::fromUtf8(tag))) << engine);
+            };
+            *row("two files dropped") << "files" << false << true << QStringList{"1 封面", "2"} << "";
+            *row("a picture dropped") << "picture" << false << true << QStringList{"1 封面"} << "";
+            *row("a text file dropped") << "text file" << false << true << QStringList() << "notes.txt";
+            *row("a web link dragged") << "web link" << false << false << QStringList() << "";
+            *row("plain text dragged") << "plain text" << false << false << QStringList() << "";
+            *row("a picture pasted") << "picture" << true << true << QStringList{"1 封面"} << "";
+            *row("two files pasted") << "files" << true << true << QStringList{"1 封面", "2"} << "";
+        }
+    }
+
+    // Photos dragged in from a file manager or another program, or pasted: pictures and picture
+    // files are added, a file that is no picture says so and stores nothing, and what carries no
+    // picture at all is not taken.
+    void dropAndPaste() {
+        QFETCH(QString, engine);
+        QFETCH(QString, what);
+        QFETCH(bool, paste);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, message);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        const int id = bed.insertRow(QStringLiteral("H_出租表"), listing(QStringLiteral("lease")));
+        const QImage wide = PhotoSamples::halves(800, 600);
+        auto* mime = new QMimeData; // the clipboard takes it over; a drop's is deleted below
+        if (what == QLatin1String("files"))
+            mime->setUrls(
+                {QUrl::fromLocalFile(file(QStringLiteral("a.png"), PhotoSamples::encoded(wide, "PNG"))),
+                 QUrl::fromLocalFile(file(QStringLiteral("b.jpg"), PhotoSamples::encoded(wide, "JPG")))});
+        else if (what == QLatin1String("picture"))
+            mime->setImageData(wide);
+        else if (what == QLatin1String("text file"))
+            mime->setUrls({QUrl::fromLocalFile(file(QStringLiteral("notes.txt"), QByteArray("房东电话")))});
+        else if (what == QLatin1String("web link"))
+            mime->setUrls({QUrl(QStringLiteral("https://example.com/house.jpg"))});
+        else
+            mime->setText(QStringLiteral("西湖区文三路"));
+        withDetail(QStringLiteral("lease"), [&](RecordDetailWindow* d) {
+            PhotoStrip* strip = d->photoStrip();
+            if (paste) {
+                QApplication::clipboard()->setMimeData(mime);
+                d->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(d));
+                strip->list()->setFocus();
+                QTest::keyClick(strip->list(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+                enter.ignore();
+                QApplication::sendEvent(strip, &enter);
+                QCOMPARE(enter.isAccepted(), accepted);
+                if (accepted) {
+                    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(strip, &drop);
+                }
+                delete mime;
+            }
+            QCOMPARE(texts(strip->list()), shown);
+        });
+        QCOMPARE(int(PhotoStore::list(bed.connection(), QStringLiteral("H_出租表"), id).size()),
+                 int(shown.size()));
+        QCOMPARE(shownTexts().size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(shownTexts()[0].contains(message), qPrintable(shownTexts()[0]));
     }
 
     void card_data() { strip_data(); }
