@@ -53,6 +53,13 @@ tables = [
  # Photos of the listings, kept apart from the wide rows so the list windows never read them:
  # the family's table and record, place in the strip, cover flag, the JPEG and its thumbnail.
  ('S_照片表', photo, []),
+ # Follow-ups of the records of every family: when, by whom, how, what, when to call again; 已办 once a
+ # later one of the same record is written; a viewing's follow-ups (one on each record) name it.
+ ('S_跟进记录', [('编号',A),('表名',T(20)),('记录ID',I),('跟进时间',T(19)),('用户代码',T(20)),('方式',T(10)),
+  ('内容',T(500)),('下次日期',D),('已办',I),('带看编号',I)], []),
+ # Viewings of a listing by a demand's client: planned time, agent, outcome (满意, 一般, 不满意) and a note.
+ ('S_带看记录', [('编号',A),('需求表名',T(20)),('需求ID',I),('房源表名',T(20)),('房源ID',I),('计划时间',T(16)),
+  ('用户代码',T(20)),('结果',T(10)),('备注',T(200))], []),
 ]
 # Tables whose key columns are only required, without a primary key.
 no_primary_key = {'S_字典'}
@@ -93,7 +100,10 @@ indexes = [('IX_出租表_编辑日期','H_出租表','编辑日期'),('IX_出�
  # One agent's registrations of a period, counted from these alone.
  ('IX_出租表_编辑人','H_出租表','编辑人, 编辑日期'),('IX_出售表_编辑人','H_出售表','编辑人, 编辑日期'),
  ('IX_求租表_编辑人','H_求租表','编辑人, 编辑日期'),('IX_求购表_编辑人','H_求购表','编辑人, 编辑日期'),
- ('IX_照片表_记录','S_照片表','表名, 记录ID, 序号')]
+ ('IX_照片表_记录','S_照片表','表名, 记录ID, 序号'),
+ ('IX_跟进记录_记录','S_跟进记录','表名, 记录ID, 跟进时间'),('IX_跟进记录_到期','S_跟进记录','用户代码, 已办, 下次日期'),
+ ('IX_跟进记录_跟进时间','S_跟进记录','跟进时间, 用户代码'),('IX_带看记录_房源','S_带看记录','房源表名, 房源ID'),
+ ('IX_带看记录_需求','S_带看记录','需求表名, 需求ID'),('IX_带看记录_计划时间','S_带看记录','计划时间, 用户代码')]
 # The duplicate question compares telephone numbers and addresses without blanks and punctuation;
 # the program (CompareKeys) writes the same expressions and the same lists.
 phone_noise = [' ', '\u3000', '-', '—', '(', ')', '（', '）', '+']
@@ -138,10 +148,11 @@ dict_rows = {
  '周围环境': ['学校','幼儿园','医院','超市','菜场','银行','公园','公交站','地铁站','商场'],
  '产权证号头': ['杭房权证西字第','杭房权证上字第','杭房权证拱字第','杭房权证滨字第','杭房权证萧字第','杭房权证余字第'],
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
+ '跟进方式': ['电话','面谈','短信','带看','其他'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 9
-params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('ZPXE','2048'),('SchemaVersion',str(schema_version))]
+schema_version = 10
+params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('ZPXE','2048'),('GJTS','15'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')
 

@@ -232,6 +232,31 @@ CREATE TABLE S_照片表 (
     用户代码 varchar(20)
 );
 
+CREATE TABLE S_跟进记录 (
+    编号 serial PRIMARY KEY,
+    表名 varchar(20),
+    记录ID integer,
+    跟进时间 varchar(19),
+    用户代码 varchar(20),
+    方式 varchar(10),
+    内容 varchar(500),
+    下次日期 date,
+    已办 integer,
+    带看编号 integer
+);
+
+CREATE TABLE S_带看记录 (
+    编号 serial PRIMARY KEY,
+    需求表名 varchar(20),
+    需求ID integer,
+    房源表名 varchar(20),
+    房源ID integer,
+    计划时间 varchar(16),
+    用户代码 varchar(20),
+    结果 varchar(10),
+    备注 varchar(200)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -249,6 +274,12 @@ CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
 CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
 CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
 CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号);
+CREATE INDEX IX_跟进记录_记录 ON S_跟进记录 (表名, 记录ID, 跟进时间);
+CREATE INDEX IX_跟进记录_到期 ON S_跟进记录 (用户代码, 已办, 下次日期);
+CREATE INDEX IX_跟进记录_跟进时间 ON S_跟进记录 (跟进时间, 用户代码);
+CREATE INDEX IX_带看记录_房源 ON S_带看记录 (房源表名, 房源ID);
+CREATE INDEX IX_带看记录_需求 ON S_带看记录 (需求表名, 需求ID);
+CREATE INDEX IX_带看记录_计划时间 ON S_带看记录 (计划时间, 用户代码);
 CREATE INDEX IX_出租表_配对 ON H_出租表 ((TRIM(状态位)), (TRIM(区域)), (房型));
 CREATE INDEX IX_出租表_配对房型 ON H_出租表 ((TRIM(状态位)), (房型));
 CREATE INDEX IX_出售表_配对 ON H_出售表 ((TRIM(状态位)), (TRIM(区域)), (房型));
@@ -294,7 +325,8 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('ZPXE', '2048');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '9');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('GJTS', '15');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '10');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');
@@ -365,4 +397,9 @@ INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '经济适用房');
 INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '私房');
 INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '公房');
 INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '集资房');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '电话');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '面谈');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '短信');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '带看');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '其他');
 

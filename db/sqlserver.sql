@@ -234,6 +234,31 @@ CREATE TABLE S_照片表 (
     用户代码 nvarchar(20)
 );
 
+CREATE TABLE S_跟进记录 (
+    编号 int IDENTITY(1,1) PRIMARY KEY,
+    表名 nvarchar(20),
+    记录ID int,
+    跟进时间 nvarchar(19),
+    用户代码 nvarchar(20),
+    方式 nvarchar(10),
+    内容 nvarchar(500),
+    下次日期 date,
+    已办 int,
+    带看编号 int
+);
+
+CREATE TABLE S_带看记录 (
+    编号 int IDENTITY(1,1) PRIMARY KEY,
+    需求表名 nvarchar(20),
+    需求ID int,
+    房源表名 nvarchar(20),
+    房源ID int,
+    计划时间 nvarchar(16),
+    用户代码 nvarchar(20),
+    结果 nvarchar(10),
+    备注 nvarchar(200)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -251,6 +276,12 @@ CREATE INDEX IX_出售表_编辑人 ON H_出售表 (编辑人, 编辑日期);
 CREATE INDEX IX_求租表_编辑人 ON H_求租表 (编辑人, 编辑日期);
 CREATE INDEX IX_求购表_编辑人 ON H_求购表 (编辑人, 编辑日期);
 CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号);
+CREATE INDEX IX_跟进记录_记录 ON S_跟进记录 (表名, 记录ID, 跟进时间);
+CREATE INDEX IX_跟进记录_到期 ON S_跟进记录 (用户代码, 已办, 下次日期);
+CREATE INDEX IX_跟进记录_跟进时间 ON S_跟进记录 (跟进时间, 用户代码);
+CREATE INDEX IX_带看记录_房源 ON S_带看记录 (房源表名, 房源ID);
+CREATE INDEX IX_带看记录_需求 ON S_带看记录 (需求表名, 需求ID);
+CREATE INDEX IX_带看记录_计划时间 ON S_带看记录 (计划时间, 用户代码);
 CREATE INDEX IX_出租表_配对 ON H_出租表 (状态位, 区域, 房型);
 CREATE INDEX IX_出售表_配对 ON H_出售表 (状态位, 区域, 房型);
 CREATE TABLE S_检索文 (
@@ -280,7 +311,8 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DisPlayTel', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDJG', N'15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDMJ', N'20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'ZPXE', N'2048');
-INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'9');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'GJTS', N'15');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'10');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES (N'01', N'恒信房屋中介服务有限公司', N'杭州市西湖区文三路168号', N'0571-88123456', N'http://www.hengxinfw.com.cn', N'service@hengxinfw.com.cn');
@@ -351,4 +383,9 @@ INSERT INTO S_字典 (TypeName, Value) VALUES (N'产别', N'经济适用房');
 INSERT INTO S_字典 (TypeName, Value) VALUES (N'产别', N'私房');
 INSERT INTO S_字典 (TypeName, Value) VALUES (N'产别', N'公房');
 INSERT INTO S_字典 (TypeName, Value) VALUES (N'产别', N'集资房');
+INSERT INTO S_字典 (TypeName, Value) VALUES (N'跟进方式', N'电话');
+INSERT INTO S_字典 (TypeName, Value) VALUES (N'跟进方式', N'面谈');
+INSERT INTO S_字典 (TypeName, Value) VALUES (N'跟进方式', N'短信');
+INSERT INTO S_字典 (TypeName, Value) VALUES (N'跟进方式', N'带看');
+INSERT INTO S_字典 (TypeName, Value) VALUES (N'跟进方式', N'其他');
 
