@@ -4,6 +4,7 @@
 
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
+#include "FollowUps.h"
 #include "InputEdits.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
@@ -145,6 +146,29 @@ TSysConfigFrm::TSysConfigFrm(QWidget* parent) : QDialog(parent) {
     Pc1->addTab(TabSheet3, QStringLiteral("显示参数"));
     Pc1->addTab(TabSheet4, QStringLiteral("配对参数"));
 
+    TabSheet5 = new QWidget;
+    TabSheet5->setObjectName(QStringLiteral("TabSheet5"));
+    auto* followPage = new QGridLayout(TabSheet5);
+    followPage->setContentsMargins(30, 14, 30, 14);
+    followPage->setVerticalSpacing(8);
+    auto* daysLabel = new QLabel(QStringLiteral("未跟进天数:"), TabSheet5);
+    dxEdit9 = new QLineEdit(TabSheet5);
+    dxEdit9->setObjectName(QStringLiteral("dxEdit9"));
+    dxEdit9->setFixedWidth(49);
+    dxEdit9->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #0000FF; background: #ffffff; }"));
+    EditorLabel::attach(daysLabel, dxEdit9);
+    followPage->addWidget(daysLabel, 0, 0, Qt::AlignRight);
+    followPage->addWidget(dxEdit9, 0, 1);
+    followPage->addWidget(new QLabel(QStringLiteral("天"), TabSheet5), 0, 2);
+    auto* daysNote = new QLabel(
+        QStringLiteral("业务员自己登记的记录超过以上天数没有跟进的，在列表中以底色标出。"), TabSheet5);
+    daysNote->setWordWrap(true);
+    daysNote->setStyleSheet(QStringLiteral("color:#555;"));
+    followPage->addWidget(daysNote, 1, 0, 1, 4);
+    followPage->setColumnStretch(3, 1);
+    followPage->setRowStretch(2, 1);
+    Pc1->addTab(TabSheet5, QStringLiteral("跟进参数"));
+
     auto* buttons = new QHBoxLayout;
     BtnOK = new QPushButton(QStringLiteral("确定"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
@@ -187,6 +211,7 @@ void TSysConfigFrm::FillFromSettings() {
                                           dxEdit5, dxEdit6, dxEdit7, dxEdit8};
     for (size_t i = 0; i < edits.size(); ++i)
         edits[i]->setText(GetParam(QString::fromLatin1(kRates[i].key)));
+    dxEdit9->setText(GetParam(FollowUps::daysParam()));
     CHTel->setChecked(Session::current().AppGlobals.ShowTel);
     CHTel->setEnabled(UserRights::held(UserRights::Right::SystemConfig));
 }
@@ -232,6 +257,13 @@ void TSysConfigFrm::BtnOKClick() {
         else
             MessageBoxService::refuse(this, QString::fromUtf8(rate.error));
     }
+    // At least one day: nought would mark every record of the agent at once.
+    bool daysOk = false;
+    const int days = dxEdit9->text().trimmed().toInt(&daysOk);
+    if (daysOk && days >= 1)
+        SetParam(FollowUps::daysParam(), QString::number(days));
+    else
+        MessageBoxService::refuse(this, daysError());
     MessageBoxService::inform(this, QStringLiteral("保存成功！"));
     accept();
 }

@@ -13,7 +13,8 @@ class QTabWidget;
 class QWidget;
 
 // "系统设置": how bills are printed, the six commission rates, whether business telephone numbers
-// show whole, and the 配对 bands, stored in S_参数表 and held in AppGlobals at once.
+// show whole, the 配对 bands and the days without a follow-up, stored in S_参数表 and held in AppGlobals at
+// once.
 class TSysConfigFrm : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
     QWidget* TabSheet1; // 合算参数
     QWidget* TabSheet3; // 显示参数
     QWidget* TabSheet4; // 配对参数
+    QWidget* TabSheet5; // 跟进参数
     QGroupBox* RBPrintMode;
     QButtonGroup* RBPrintModeItems; // items 0 打印, 1 预览, 2 设计
     QLineEdit* dxEdit1;
@@ -34,6 +36,7 @@ public:
     QLineEdit* dxEdit6;
     QLineEdit* dxEdit7; // 配对 price band
     QLineEdit* dxEdit8; // 配对 area band
+    QLineEdit* dxEdit9; // days without a follow-up before an agent's record is marked
     QLabel* LbTel;
     QCheckBox* CHTel;
     QPushButton* BtnOK;
@@ -47,6 +50,8 @@ public:
     void FillFromSettings();
     void BtnOKClick();
     void BtnExitClick();
+
+    static QString daysError() { return QStringLiteral("未跟进天数填写出错!!!"); }
 };
 
 // Opens the settings dialog modally.

@@ -9,10 +9,11 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <algorithm>
 
 namespace {
-const QStringList kFamilies{QStringLiteral("H_出租表"), QStringLiteral("H_出售表"), QStringLiteral("H_求租表"),
-                            QStringLiteral("H_求购表")};
+const QStringList kFamilies{QStringLiteral("H_出租表"), QStringLiteral("H_出售表"),
+                            QStringLiteral("H_求租表"), QStringLiteral("H_求购表")};
 
 QString business() {
     return QStringLiteral("跟进");
@@ -34,12 +35,13 @@ void doneBefore(DatabaseConnection& c, const QString& familyTable, qint64 record
     q.execute();
 }
 
-qint64 insert(DatabaseConnection& c, const QString& familyTable, qint64 recordId, const FollowUps::NewFollowUp& f,
-              qint64 viewingId) {
+qint64 insert(DatabaseConnection& c, const QString& familyTable, qint64 recordId,
+              const FollowUps::NewFollowUp& f, qint64 viewingId) {
     doneBefore(c, familyTable, recordId);
     FreeQuery q(c);
-    q.setSql(QStringLiteral("insert into S_跟进记录 (表名, 记录ID, 跟进时间, 用户代码, 方式, 内容, 下次日期, 已办, "
-                            "带看编号) values (:T, :R, :Time, :User, :Way, :Text, :Next, 0, :Viewing)"));
+    q.setSql(QStringLiteral(
+        "insert into S_跟进记录 (表名, 记录ID, 跟进时间, 用户代码, 方式, 内容, 下次日期, 已办, "
+        "带看编号) values (:T, :R, :Time, :User, :Way, :Text, :Next, 0, :Viewing)"));
     q.setParam(QStringLiteral("T"), familyTable);
     q.setParam(QStringLiteral("R"), recordId);
     q.setParam(QStringLiteral("Time"), f.time.isEmpty() ? FollowUps::now() : f.time);
@@ -94,7 +96,8 @@ QStringList FollowUps::indexStatements() {
 }
 
 QStringList FollowUps::ways() {
-    return {QStringLiteral("电话"), QStringLiteral("面谈"), QStringLiteral("短信"), viewingWay(), QStringLiteral("其他")};
+    return {QStringLiteral("电话"), QStringLiteral("面谈"), QStringLiteral("短信"), viewingWay(),
+            QStringLiteral("其他")};
 }
 
 QStringList FollowUps::outcomes() {
@@ -119,14 +122,15 @@ int FollowUps::days(DatabaseConnection& c) {
     return ok && n > 0 ? n : defaultDays;
 }
 
-std::vector<FollowUps::Entry> FollowUps::list(DatabaseConnection& c, const QString& familyTable, qint64 recordId) {
+std::vector<FollowUps::Entry> FollowUps::list(DatabaseConnection& c, const QString& familyTable,
+                                              qint64 recordId) {
     FreeQuery q(c);
-    q.setSql(QStringLiteral(
-        "select f.编号, f.跟进时间, f.用户代码, u.用户姓名, f.方式, f.内容, f.下次日期, f.带看编号, v.结果, v.备注, "
-        "v.需求表名, v.需求ID, v.房源表名, v.房源ID from S_跟进记录 f "
-        "left join S_带看记录 v on v.编号=f.带看编号 "
-        "left join S_用户表 u on u.用户代码=f.用户代码 "
-        "where f.表名=:T and f.记录ID=:R order by f.跟进时间 desc, f.编号 desc"));
+    q.setSql(QStringLiteral("select f.编号, f.跟进时间, f.用户代码, u.用户姓名, f.方式, f.内容, f.下次日期, "
+                            "f.带看编号, v.结果, v.备注, "
+                            "v.需求表名, v.需求ID, v.房源表名, v.房源ID from S_跟进记录 f "
+                            "left join S_带看记录 v on v.编号=f.带看编号 "
+                            "left join S_用户表 u on u.用户代码=f.用户代码 "
+                            "where f.表名=:T and f.记录ID=:R order by f.跟进时间 desc, f.编号 desc"));
     q.setParam(QStringLiteral("T"), familyTable);
     q.setParam(QStringLiteral("R"), recordId);
     q.open();
@@ -147,7 +151,8 @@ std::vector<FollowUps::Entry> FollowUps::list(DatabaseConnection& c, const QStri
         if (e.viewingId > 0) {
             e.outcome = q.value(8).toString();
             e.outcomeNote = q.value(9).toString();
-            const bool demandSide = q.value(10).toString() == familyTable && q.value(11).toLongLong() == recordId;
+            const bool demandSide =
+                q.value(10).toString() == familyTable && q.value(11).toLongLong() == recordId;
             const QString other = q.value(demandSide ? 12 : 10).toString();
             const qint64 otherId = q.value(demandSide ? 13 : 11).toLongLong();
             e.partnerBill = QStringLiteral("%1:%2").arg(other).arg(otherId);
@@ -165,7 +170,8 @@ std::vector<FollowUps::Entry> FollowUps::list(DatabaseConnection& c, const QStri
         b.open();
         QHash<QString, QString> bills;
         for (b.first(); !b.eof(); b.next())
-            bills.insert(QStringLiteral("%1:%2").arg(it.key()).arg(b.value(0).toLongLong()), b.value(1).toString());
+            bills.insert(QStringLiteral("%1:%2").arg(it.key()).arg(b.value(0).toLongLong()),
+                         b.value(1).toString());
         for (Entry& e : entries)
             if (bills.contains(e.partnerBill))
                 e.partnerBill = bills.value(e.partnerBill);
@@ -185,14 +191,16 @@ int FollowUps::count(DatabaseConnection& c, const QString& familyTable, qint64 r
     return q.value(0).toInt();
 }
 
-qint64 FollowUps::add(DatabaseConnection& c, const QString& familyTable, qint64 recordId, const NewFollowUp& f) {
+qint64 FollowUps::add(DatabaseConnection& c, const QString& familyTable, qint64 recordId,
+                      const NewFollowUp& f) {
     Transaction t(c);
     const qint64 id = insert(c, familyTable, recordId, f, 0);
-    AuditTrail::event(c, business(), AuditTrail::inserted(),
-                      QStringLiteral("%1 记录ID「%2」方式「%3」内容「%4」下次「%5」")
-                          .arg(familyTable)
-                          .arg(recordId)
-                          .arg(f.way, f.text.left(200), f.next.isValid() ? f.next.toString(Qt::ISODate) : QString()));
+    AuditTrail::event(
+        c, business(), AuditTrail::inserted(),
+        QStringLiteral("%1 记录ID「%2」方式「%3」内容「%4」下次「%5」")
+            .arg(familyTable)
+            .arg(recordId)
+            .arg(f.way, f.text.left(200), f.next.isValid() ? f.next.toString(Qt::ISODate) : QString()));
     t.commit();
     return id;
 }
@@ -200,8 +208,9 @@ qint64 FollowUps::add(DatabaseConnection& c, const QString& familyTable, qint64 
 qint64 FollowUps::addViewing(DatabaseConnection& c, const NewViewing& v) {
     Transaction t(c);
     FreeQuery q(c);
-    q.setSql(QStringLiteral("insert into S_带看记录 (需求表名, 需求ID, 房源表名, 房源ID, 计划时间, 用户代码, 备注) "
-                            "values (:DT, :DI, :LT, :LI, :Time, :User, :Note)"));
+    q.setSql(QStringLiteral(
+        "insert into S_带看记录 (需求表名, 需求ID, 房源表名, 房源ID, 计划时间, 用户代码, 备注) "
+        "values (:DT, :DI, :LT, :LI, :Time, :User, :Note)"));
     q.setParam(QStringLiteral("DT"), v.demandTable);
     q.setParam(QStringLiteral("DI"), v.demandId);
     q.setParam(QStringLiteral("LT"), v.listingTable);
@@ -213,7 +222,8 @@ qint64 FollowUps::addViewing(DatabaseConnection& c, const NewViewing& v) {
     const qint64 id = lastKey(c, viewingsTable());
     NewFollowUp f;
     f.way = viewingWay();
-    f.text = QStringLiteral("计划带看 %1").arg(v.plannedTime) + (v.note.isEmpty() ? QString() : u'，' + v.note);
+    f.text =
+        QStringLiteral("计划带看 %1").arg(v.plannedTime) + (v.note.isEmpty() ? QString() : u'，' + v.note);
     f.userCode = v.userCode;
     insert(c, v.demandTable, v.demandId, f, id);
     insert(c, v.listingTable, v.listingId, f, id);
@@ -228,7 +238,8 @@ qint64 FollowUps::addViewing(DatabaseConnection& c, const NewViewing& v) {
     return id;
 }
 
-void FollowUps::setOutcome(DatabaseConnection& c, qint64 viewingId, const QString& outcome, const QString& note) {
+void FollowUps::setOutcome(DatabaseConnection& c, qint64 viewingId, const QString& outcome,
+                           const QString& note) {
     Transaction t(c);
     FreeQuery q(c);
     q.setSql(QStringLiteral("update S_带看记录 set 结果=:Outcome, 备注=:Note where 编号=:Id"));
@@ -236,8 +247,9 @@ void FollowUps::setOutcome(DatabaseConnection& c, qint64 viewingId, const QStrin
     q.setParam(QStringLiteral("Note"), note.left(200));
     q.setParam(QStringLiteral("Id"), viewingId);
     q.execute();
-    AuditTrail::event(c, business(), AuditTrail::modified(),
-                      QStringLiteral("带看编号「%1」结果「%2」备注「%3」").arg(viewingId).arg(outcome, note.left(200)));
+    AuditTrail::event(
+        c, business(), AuditTrail::modified(),
+        QStringLiteral("带看编号「%1」结果「%2」备注「%3」").arg(viewingId).arg(outcome, note.left(200)));
     t.commit();
 }
 
@@ -261,9 +273,11 @@ QString FollowUps::listingTableOf(const QString& demandTable) {
 void FollowUps::removeAll(DatabaseConnection& c, const QString& familyTable, qint64 recordId) {
     FreeQuery q(c);
     // The viewings of the record go, with their follow-ups on the other side.
-    for (const auto& [tableColumn, idColumn] : {std::pair{"需求表名", "需求ID"}, std::pair{"房源表名", "房源ID"}}) {
-        q.setSql(QStringLiteral("delete from S_跟进记录 where 带看编号 in (select 编号 from S_带看记录 where %1=:T "
-                                "and %2=:R)")
+    for (const auto& [tableColumn, idColumn] :
+         {std::pair{"需求表名", "需求ID"}, std::pair{"房源表名", "房源ID"}}) {
+        q.setSql(QStringLiteral(
+                     "delete from S_跟进记录 where 带看编号 in (select 编号 from S_带看记录 where %1=:T "
+                     "and %2=:R)")
                      .arg(QString::fromUtf8(tableColumn), QString::fromUtf8(idColumn)));
         q.setParam(QStringLiteral("T"), familyTable);
         q.setParam(QStringLiteral("R"), recordId);
@@ -285,13 +299,15 @@ void FollowUps::watch(DatabaseConnection& c, const BatchChange& change) {
         removeAll(c, change.table, change.key().toLongLong());
 }
 
-std::vector<FollowUps::Due> FollowUps::due(DatabaseConnection& c, const QString& userCode, const QDate& today) {
+std::vector<FollowUps::Due> FollowUps::due(DatabaseConnection& c, const QString& userCode,
+                                           const QDate& today) {
     std::vector<Due> list;
     for (const QString& familyTable : kFamilies) {
         FreeQuery q(c);
-        q.setSql(QStringLiteral("select f.编号, f.记录ID, f.下次日期, f.方式, f.内容, h.收件号, h.房屋地址, h.联系人, "
-                                "h.联系电话一, h.编辑人代码 from S_跟进记录 f join %1 h on h.ID=f.记录ID "
-                                "where f.用户代码=:U and f.已办=0 and f.下次日期<=:D and f.表名=:T")
+        q.setSql(QStringLiteral(
+                     "select f.编号, f.记录ID, f.下次日期, f.方式, f.内容, h.收件号, h.房屋地址, h.联系人, "
+                     "h.联系电话一, h.编辑人代码 from S_跟进记录 f join %1 h on h.ID=f.记录ID "
+                     "where f.用户代码=:U and f.已办=0 and f.下次日期<=:D and f.表名=:T")
                      .arg(familyTable));
         q.setParam(QStringLiteral("U"), userCode);
         q.setParam(QStringLiteral("D"), c.dialect().dateValue(today));
@@ -319,15 +335,26 @@ std::vector<FollowUps::Due> FollowUps::due(DatabaseConnection& c, const QString&
     return list;
 }
 
-QHash<qint64, QDate> FollowUps::lastContacts(DatabaseConnection& c, const QString& familyTable) {
-    FreeQuery q(c);
-    q.setSql(QStringLiteral("select 记录ID, max(跟进时间) from S_跟进记录 where 表名=:T group by 记录ID"));
-    q.setParam(QStringLiteral("T"), familyTable);
-    q.open();
+QHash<qint64, QDate> FollowUps::lastContacts(DatabaseConnection& c, const QString& familyTable,
+                                             const QList<qint64>& recordIds) {
     QHash<qint64, QDate> last;
-    last.reserve(q.recordCount());
-    for (q.first(); !q.eof(); q.next())
-        last.insert(q.value(0).toLongLong(), QDate::fromString(q.value(1).toString().left(10), Qt::ISODate));
+    // The listed records only, a few hundred keys a statement, each read from the record index.
+    constexpr int chunk = 500;
+    for (int from = 0; from < recordIds.size(); from += chunk) {
+        QStringList keys;
+        for (int i = from; i < std::min<int>(from + chunk, recordIds.size()); ++i)
+            keys << QString::number(recordIds[i]);
+        FreeQuery q(c);
+        q.setSql(
+            QStringLiteral("select 记录ID, max(跟进时间) from S_跟进记录 where 表名=:T and 记录ID in (%1) "
+                           "group by 记录ID")
+                .arg(keys.join(u',')));
+        q.setParam(QStringLiteral("T"), familyTable);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            last.insert(q.value(0).toLongLong(),
+                        QDate::fromString(q.value(1).toString().left(10), Qt::ISODate));
+    }
     return last;
 }
 
@@ -354,10 +381,12 @@ std::vector<FollowUps::Counts> FollowUps::counts(DatabaseConnection& c, const QD
             (viewings ? n.viewings : n.followUps) += 1;
         }
     };
-    read(QStringLiteral("select 用户代码, 跟进时间 from S_跟进记录 where 跟进时间>=:B and 跟进时间<:E and 带看编号 "
-                        "is null"),
+    read(QStringLiteral(
+             "select 用户代码, 跟进时间 from S_跟进记录 where 跟进时间>=:B and 跟进时间<:E and 带看编号 "
+             "is null"),
          false);
-    read(QStringLiteral("select 用户代码, 计划时间 from S_带看记录 where 计划时间>=:B and 计划时间<:E"), true);
+    read(QStringLiteral("select 用户代码, 计划时间 from S_带看记录 where 计划时间>=:B and 计划时间<:E"),
+         true);
     return {byAgentMonth.begin(), byAgentMonth.end()};
 }
 

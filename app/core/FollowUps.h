@@ -65,7 +65,8 @@ public:
         QString time; // empty: now
     };
     // Writes a follow-up (the record's earlier ones are done); returns its key.
-    static qint64 add(DatabaseConnection& c, const QString& familyTable, qint64 recordId, const NewFollowUp& f);
+    static qint64 add(DatabaseConnection& c, const QString& familyTable, qint64 recordId,
+                      const NewFollowUp& f);
 
     struct NewViewing {
         QString demandTable;
@@ -79,7 +80,8 @@ public:
     // Writes a viewing and its follow-up on both records; returns the viewing's key.
     static qint64 addViewing(DatabaseConnection& c, const NewViewing& v);
     // Tells how a viewing went (outcome one of outcomes()).
-    static void setOutcome(DatabaseConnection& c, qint64 viewingId, const QString& outcome, const QString& note);
+    static void setOutcome(DatabaseConnection& c, qint64 viewingId, const QString& outcome,
+                           const QString& note);
     // How many viewings a listing had.
     static int viewingCount(DatabaseConnection& c, const QString& listingTable, qint64 listingId);
     // The key of a family's record by its bill number (0 when there is none).
@@ -110,8 +112,9 @@ public:
     // the oldest first.
     static std::vector<Due> due(DatabaseConnection& c, const QString& userCode, const QDate& today);
 
-    // The day of each record's latest follow-up, for the records of a family.
-    static QHash<qint64, QDate> lastContacts(DatabaseConnection& c, const QString& familyTable);
+    // The day of the latest follow-up of each of the records (those that had one).
+    static QHash<qint64, QDate> lastContacts(DatabaseConnection& c, const QString& familyTable,
+                                             const QList<qint64>& recordIds);
     // An agent's record not followed up for days or more (registered that day when never).
     static bool stale(const QDate& lastContact, const QDate& today, int days) {
         return lastContact.isValid() && lastContact.daysTo(today) >= days;

@@ -19,7 +19,8 @@ QString SchemaTable::columnDefinition(SqlEngine engine, const QString& name, Kin
                     : QStringLiteral("%1 int");
         break;
     case Kind::Text:
-        line = (lite ? QStringLiteral("%1 VARCHAR(%2) CHECK (typeof(%1) IN ('text', 'null') AND length(%1) <= %2)")
+        line = (lite ? QStringLiteral(
+                           "%1 VARCHAR(%2) CHECK (typeof(%1) IN ('text', 'null') AND length(%1) <= %2)")
                 : pg ? QStringLiteral("%1 varchar(%2)")
                      : QStringLiteral("%1 nvarchar(%2)"))
                    .arg(QStringLiteral("%1"), QString::number(width));
@@ -30,9 +31,10 @@ QString SchemaTable::columnDefinition(SqlEngine engine, const QString& name, Kin
                     : QStringLiteral("%1 money");
         break;
     case Kind::Date:
-        line = lite ? QStringLiteral("%1 DATE CHECK (%1 IS NULL OR (typeof(%1) = 'text' AND length(%1) = 10 AND "
-                                     "date(%1, '+0 days') IS %1))")
-                    : QStringLiteral("%1 date");
+        line =
+            lite ? QStringLiteral("%1 DATE CHECK (%1 IS NULL OR (typeof(%1) = 'text' AND length(%1) = 10 AND "
+                                  "date(%1, '+0 days') IS %1))")
+                 : QStringLiteral("%1 date");
         break;
     case Kind::Bool:
         line = lite ? QStringLiteral("%1 BOOLEAN DEFAULT 0 CHECK (%1 IN (0, 1))")
@@ -51,7 +53,8 @@ QString SchemaTable::columnDefinition(SqlEngine engine, const QString& name, Kin
 QString SchemaTable::createStatement(SqlEngine engine) const {
     QStringList lines;
     for (const Column& c : m_columns)
-        lines << QStringLiteral("    ") + columnDefinition(engine, QString::fromUtf8(c.name), c.kind, c.width);
+        lines << QStringLiteral("    ") +
+                     columnDefinition(engine, QString::fromUtf8(c.name), c.kind, c.width);
     const QString create = QStringLiteral("%1 (\n%2\n)").arg(m_name, lines.join(QStringLiteral(",\n")));
     return engine == SqlEngine::SqlServer
                ? QStringLiteral("IF OBJECT_ID(N'%1', N'U') IS NULL CREATE TABLE ").arg(m_name) + create

@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FollowUpDialog::FollowUpDialog(const QString& subject, const QStringList& ways, QWidget* parent) : QDialog(parent) {
+FollowUpDialog::FollowUpDialog(const QString& subject, const QStringList& ways, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("添加跟进"));
     auto* outer = new QVBoxLayout(this);
     auto* head = new QLabel(subject, this);

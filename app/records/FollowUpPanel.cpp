@@ -27,7 +27,8 @@ DatabaseConnection& connection() {
 }
 } // namespace
 
-FollowUpPanel::FollowUpPanel(const RecordFamily& family, QWidget* parent) : QWidget(parent), m_family(family) {
+FollowUpPanel::FollowUpPanel(const RecordFamily& family, QWidget* parent)
+    : QWidget(parent), m_family(family) {
     setObjectName(QStringLiteral("FollowUpPanel"));
     setAccessibleName(QStringLiteral("跟进"));
     auto* outer = new QVBoxLayout(this);
@@ -44,7 +45,8 @@ FollowUpPanel::FollowUpPanel(const RecordFamily& family, QWidget* parent) : QWid
     m_summary->setObjectName(QStringLiteral("LbFollowUps"));
     head->addWidget(m_summary);
     head->addStretch(1);
-    const auto addButton = [this, head](const QString& name, const QString& caption, void (FollowUpPanel::*f)()) {
+    const auto addButton = [this, head](const QString& name, const QString& caption,
+                                        void (FollowUpPanel::*f)()) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setAccessibleName(caption);
@@ -53,10 +55,13 @@ FollowUpPanel::FollowUpPanel(const RecordFamily& family, QWidget* parent) : QWid
         connect(b, &QPushButton::clicked, this, ErrorGuard::wrap(this, [this, f](bool) { (this->*f)(); }));
         return b;
     };
-    BtAdd = addButton(QStringLiteral("BtAddFollowUp"), QStringLiteral("添加跟进 (F11)"), &FollowUpPanel::AddClick);
+    BtAdd = addButton(QStringLiteral("BtAddFollowUp"), QStringLiteral("添加跟进 (F11)"),
+                      &FollowUpPanel::AddClick);
     if (family.demand && !FollowUps::listingTableOf(family.table).isEmpty()) {
-        BtViewing = addButton(QStringLiteral("BtViewing"), QStringLiteral("带看"), &FollowUpPanel::ViewingClick);
-        BtOutcome = addButton(QStringLiteral("BtOutcome"), QStringLiteral("带看结果"), &FollowUpPanel::OutcomeClick);
+        BtViewing =
+            addButton(QStringLiteral("BtViewing"), QStringLiteral("带看"), &FollowUpPanel::ViewingClick);
+        BtOutcome =
+            addButton(QStringLiteral("BtOutcome"), QStringLiteral("带看结果"), &FollowUpPanel::OutcomeClick);
     }
 
     m_list = new QTreeWidget(this);
@@ -129,8 +134,9 @@ void FollowUpPanel::refresh() {
         QString outcome = e.outcome;
         if (!e.outcomeNote.isEmpty())
             outcome += (outcome.isEmpty() ? QString() : QStringLiteral("：")) + e.outcomeNote;
-        auto* item = new QTreeWidgetItem({e.time, e.userName, e.way, text,
-                                          e.next.isValid() ? e.next.toString(Qt::ISODate) : QString(), outcome});
+        auto* item =
+            new QTreeWidgetItem({e.time, e.userName, e.way, text,
+                                 e.next.isValid() ? e.next.toString(Qt::ISODate) : QString(), outcome});
         item->setData(0, kViewingRole, e.viewingId);
         item->setData(0, kOutcomeNoteRole, e.outcomeNote);
         item->setData(5, Qt::UserRole, e.outcome);
@@ -186,7 +192,8 @@ bool FollowUpPanel::planViewing(QWidget* parent, const QString& demandTable, qin
     v.listingTable = listingTable;
     v.listingId = FollowUps::recordIdByBill(connection(), listingTable, dialog.listingBill());
     if (v.listingId <= 0) {
-        MessageBoxService::inform(parent, QStringLiteral("没有收件号为 %1 的房源。").arg(dialog.listingBill()));
+        MessageBoxService::inform(parent,
+                                  QStringLiteral("没有收件号为 %1 的房源。").arg(dialog.listingBill()));
         return false;
     }
     v.plannedTime = dialog.plannedTime();
@@ -206,8 +213,8 @@ void FollowUpPanel::OutcomeClick() {
     const qint64 viewing = item ? item->data(0, kViewingRole).toLongLong() : 0;
     if (viewing <= 0)
         return;
-    ViewingOutcomeDialog dialog(item->data(5, Qt::UserRole).toString(), item->data(0, kOutcomeNoteRole).toString(),
-                                this);
+    ViewingOutcomeDialog dialog(item->data(5, Qt::UserRole).toString(),
+                                item->data(0, kOutcomeNoteRole).toString(), this);
     if (ModalSeam::exec(&dialog) != QDialog::Accepted)
         return;
     FollowUps::setOutcome(connection(), viewing, dialog.outcome(), dialog.note());

@@ -27,8 +27,8 @@ public:
 
     // Plans a viewing of the listing (by bill number; empty: asked) for a demand's record; true
     // when one was written.
-    static bool planViewing(QWidget* parent, const QString& demandTable, qint64 demandId, const QString& subject,
-                            const QString& listingBill);
+    static bool planViewing(QWidget* parent, const QString& demandTable, qint64 demandId,
+                            const QString& subject, const QString& listingBill);
 
     QTreeWidget* list() const { return m_list; }
     QLabel* summary() const { return m_summary; }

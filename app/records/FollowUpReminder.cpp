@@ -58,7 +58,8 @@ FollowUpReminder::FollowUpReminder(QWidget* parent) : QDialog(parent) {
     m_list->setHeaderLabels({QStringLiteral("下次跟进"), QStringLiteral("业务"), QStringLiteral("收件号"),
                              QStringLiteral("房屋地址"), QStringLiteral("联系人"), QStringLiteral("联系电话"),
                              QStringLiteral("方式"), QStringLiteral("内容")});
-    for (const auto& [column, width] : {std::pair{0, 100}, {1, 60}, {2, 80}, {3, 240}, {4, 80}, {5, 120}, {6, 50}})
+    for (const auto& [column, width] :
+         {std::pair{0, 100}, {1, 60}, {2, 80}, {3, 240}, {4, 80}, {5, 120}, {6, 50}})
         m_list->setColumnWidth(column, width);
     outer->addWidget(m_list, 1);
     LbCount = new QLabel(this);
@@ -82,7 +83,8 @@ FollowUpReminder::FollowUpReminder(QWidget* parent) : QDialog(parent) {
 FollowUpReminder::~FollowUpReminder() = default;
 
 void FollowUpReminder::refresh() {
-    const QString table = m_list->currentItem() ? m_list->currentItem()->data(0, kTableRole).toString() : QString();
+    const QString table =
+        m_list->currentItem() ? m_list->currentItem()->data(0, kTableRole).toString() : QString();
     const qint64 id = m_list->currentItem() ? m_list->currentItem()->data(0, kIdRole).toLongLong() : 0;
     m_list->clear();
     const std::vector<FollowUps::Due> due = FollowUps::due(
@@ -91,9 +93,9 @@ void FollowUpReminder::refresh() {
     QTreeWidgetItem* again = nullptr;
     for (const FollowUps::Due& d : due) {
         // H_出租表 -> 出租
-        auto* item = new QTreeWidgetItem({d.next.toString(Qt::ISODate), d.familyTable.mid(2, 2),
-                                          d.bill, d.address, d.contact, PhoneMask::shown(d.phone, d.ownerCode), d.way,
-                                          d.text});
+        auto* item =
+            new QTreeWidgetItem({d.next.toString(Qt::ISODate), d.familyTable.mid(2, 2), d.bill, d.address,
+                                 d.contact, PhoneMask::shown(d.phone, d.ownerCode), d.way, d.text});
         item->setData(0, kTableRole, d.familyTable);
         item->setData(0, kIdRole, d.recordId);
         if (d.familyTable == table && d.recordId == id && !again)
@@ -142,8 +144,8 @@ void FollowUpReminder::check(QWidget* parent) {
     DatabaseConnection* connection = Session::openConnection();
     if (!connection)
         return;
-    const int due = int(FollowUps::due(*connection, Session::current().CurrentUser.UserCode, QDate::currentDate())
-                            .size());
+    const int due = int(
+        FollowUps::due(*connection, Session::current().CurrentUser.UserCode, QDate::currentDate()).size());
     if (due == 0 || !MessageBoxService::ask(parent, question(due)))
         return;
     s_returning = true;

@@ -333,7 +333,11 @@ void RecordListWindow::MarkStaleRecords() {
         QryData->setRowMark({});
         return;
     }
-    const QHash<qint64, QDate> last = FollowUps::lastContacts(c, m_family.table);
+    QList<qint64> mine;
+    for (int r = 0; r < QryData->recordCount(); ++r)
+        if (QryData->valueAt(r, owner).toString() == user)
+            mine << QryData->valueAt(r, key).toLongLong();
+    const QHash<qint64, QDate> last = FollowUps::lastContacts(c, m_family.table, mine);
     const int days = FollowUps::days(c);
     const QDate today = QDate::currentDate();
     for (int r = 0; r < QryData->recordCount(); ++r) {

@@ -173,9 +173,13 @@ void RecordMatchWindow::TbOpenClick() {
 void RecordMatchWindow::TbViewingClick() {
     if (!TbViewing || m_data->currentRow() < 0)
         return;
+    // PostgreSQL names the key column in lower case.
+    qint64 demandId = 0;
+    for (auto it = m_record.cbegin(); it != m_record.cend(); ++it)
+        if (it.key().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            demandId = it.value().toLongLong();
     const QString subject = QStringLiteral("收件号：%1").arg(m_subject);
-    FollowUpPanel::planViewing(this, m_table, m_record.value(QStringLiteral("ID")).toLongLong(), subject,
-                               m_data->text(QStringLiteral("收件号")));
+    FollowUpPanel::planViewing(this, m_table, demandId, subject, m_data->text(QStringLiteral("收件号")));
 }
 
 bool RecordMatchWindow::FormKeyDown(QKeyEvent* event) {

@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(storedRates(), stored);
         QCOMPARE(memoryRates(), memory);
         QCOMPARE(GetParam(QStringLiteral("DisPlayTel")), QStringLiteral("1"));
-        QCOMPARE(bed.count(QStringLiteral("select count(*) from S_参数表")), missingKey.isEmpty() ? 12 : 11);
+        QCOMPARE(bed.count(QStringLiteral("select count(*) from S_参数表")), missingKey.isEmpty() ? 13 : 12);
         if (!messages.isEmpty()) {
             QCOMPARE(MessageBoxService::last().icon, MsgIcon::Information);
             QCOMPARE(MessageBoxService::shown().first().icon,
