@@ -74,12 +74,10 @@ FollowUpPanel::FollowUpPanel(const RecordFamily& family, QWidget* parent)
                              QStringLiteral("内容"), QStringLiteral("下次跟进"), QStringLiteral("带看结果")});
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(3, QHeaderView::Stretch);
-    m_list->setColumnWidth(0, 150);
-    m_list->setColumnWidth(1, 70);
-    m_list->setColumnWidth(2, 50);
-    m_list->setColumnWidth(4, 95);
-    m_list->setColumnWidth(5, 150);
-    m_list->setFixedHeight(120);
+    for (const auto& [c, w] : {std::pair{0, 112}, {1, 52}, {2, 40}, {4, 82}, {5, 96}})
+        m_list->setColumnWidth(c, w);
+    m_list->header()->setMinimumSectionSize(36);
+    m_list->setMinimumHeight(110);
     outer->addWidget(m_list);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { enableButtons(); });
     connect(m_list, &QTreeWidget::itemActivated, this, ErrorGuard::wrap(this, [this](QTreeWidgetItem*, int) {
@@ -135,7 +133,7 @@ void FollowUpPanel::refresh() {
         if (!e.outcomeNote.isEmpty())
             outcome += (outcome.isEmpty() ? QString() : QStringLiteral("：")) + e.outcomeNote;
         auto* item =
-            new QTreeWidgetItem({e.time, e.userName, e.way, text,
+            new QTreeWidgetItem({e.time.left(16), e.userName, e.way, text,
                                  e.next.isValid() ? e.next.toString(Qt::ISODate) : QString(), outcome});
         item->setData(0, kViewingRole, e.viewingId);
         item->setData(0, kOutcomeNoteRole, e.outcomeNote);

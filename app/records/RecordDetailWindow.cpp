@@ -148,15 +148,20 @@ RecordDetailWindow::RecordDetailWindow(const RecordFamily& family, QWidget* pare
     m_body = new QWidget(this);
     outer->addWidget(m_body, 1);
     buildEditors();
+    m_followUps = new FollowUpPanel(family, this);
     if (PhotoStore::carriesPhotos(family.table)) {
+        // Photos and follow-ups side by side: the window still fits a 1280 x 800 screen.
         m_photos = new PhotoStrip(family.table, this);
-        outer->addWidget(m_photos);
-        resize(width(), sizeHint().height());
+        auto* panels = new QHBoxLayout;
+        panels->setSpacing(0);
+        panels->addWidget(m_photos, 1);
+        panels->addWidget(m_followUps, 1);
+        outer->addLayout(panels);
         connect(m_photos, &PhotoStrip::printCardRequested, this,
                 ErrorGuard::wrap(this, [this] { PrintCard(); }));
+    } else {
+        outer->addWidget(m_followUps);
     }
-    m_followUps = new FollowUpPanel(family, this);
-    outer->addWidget(m_followUps);
     resize(width(), sizeHint().height());
 
     const auto wrapClick = [this](QToolButton* b, void (RecordDetailWindow::*f)()) {

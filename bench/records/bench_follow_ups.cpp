@@ -71,9 +71,10 @@ void run(const QString& engine, int records) {
     c.begin();
     {
         FreeQuery q(c);
-        q.setSql(QStringLiteral("insert into H_出租表 (收件号,房屋地址,建筑面积,房型,租金,区域,联系人,联系电话一,编辑人,"
-                                "编辑人代码,编辑日期,状态位) values (:a,:b,80,'两室一厅',2000,'西湖区','陈建国',"
-                                "'13805718888','张三','zs',:d,'未出租')"));
+        q.setSql(QStringLiteral(
+            "insert into H_出租表 (收件号,房屋地址,建筑面积,房型,租金,区域,联系人,联系电话一,编辑人,"
+            "编辑人代码,编辑日期,状态位) values (:a,:b,80,'两室一厅',2000,'西湖区','陈建国',"
+            "'13805718888','张三','zs',:d,'未出租')"));
         for (int i = 0; i < records; ++i) {
             q.setParam(QStringLiteral("a"), QString::number(i).rightJustified(8, u'0'));
             q.setParam(QStringLiteral("b"), QStringLiteral("西湖区文三路%1号").arg(i));
@@ -83,13 +84,14 @@ void run(const QString& engine, int records) {
     }
     // Ten follow-ups a record in one statement: nine done, the last due on every second record.
     const QString date = pg ? QStringLiteral("DATE '%1'") : QStringLiteral("'%1'");
-    execute(c, QStringLiteral("insert into S_跟进记录 (表名,记录ID,跟进时间,用户代码,方式,内容,下次日期,已办) "
-                              "select 'H_出租表', h.ID, '2026-01-1' || n.k || ' 10:00:00', 'zs', '电话', "
-                              "'电话联系业主，约定周末再谈价格', case when n.k = 9 then (case when h.ID % 2 = 0 then "
-                              "%1 else %2 end) else null end, case when n.k = 9 then 0 else 1 end from H_出租表 h "
-                              "cross join (select 0 as k union all select 1 union all select 2 union all select 3 "
-                              "union all select 4 union all select 5 union all select 6 union all select 7 union "
-                              "all select 8 union all select 9) n")
+    execute(c, QStringLiteral(
+                   "insert into S_跟进记录 (表名,记录ID,跟进时间,用户代码,方式,内容,下次日期,已办) "
+                   "select 'H_出租表', h.ID, '2026-01-1' || n.k || ' 10:00:00', 'zs', '电话', "
+                   "'电话联系业主，约定周末再谈价格', case when n.k = 9 then (case when h.ID % 2 = 0 then "
+                   "%1 else %2 end) else null end, case when n.k = 9 then 0 else 1 end from H_出租表 h "
+                   "cross join (select 0 as k union all select 1 union all select 2 union all select 3 "
+                   "union all select 4 union all select 5 union all select 6 union all select 7 union "
+                   "all select 8 union all select 9) n")
                    .arg(date.arg(QStringLiteral("2026-01-01")), date.arg(QStringLiteral("2099-01-01"))));
     c.commit();
     if (pg)
@@ -104,8 +106,8 @@ void run(const QString& engine, int records) {
     f.userCode = QStringLiteral("zs");
     f.next = QDate::currentDate().addDays(3);
     const int saves = BenchSize::pick(1000, 50);
-    print("saving a follow-up", measure(saves, [&](int) { FollowUps::add(c, QStringLiteral("H_出租表"), busy, f); }),
-          1);
+    print("saving a follow-up",
+          measure(saves, [&](int) { FollowUps::add(c, QStringLiteral("H_出租表"), busy, f); }), 1);
 
     // The panel of that record (its 1,000 and more follow-ups).
     BatchDataSet data(c);
@@ -120,9 +122,11 @@ void run(const QString& engine, int records) {
 
     // The agent's due list.
     qint64 due = 0;
-    print("the due list of one agent", measure(20, [&](int) {
-              due = qint64(FollowUps::due(c, QStringLiteral("zs"), QDate::currentDate()).size());
-          }),
+    print("the due list of one agent",
+          measure(20,
+                  [&](int) {
+                      due = qint64(FollowUps::due(c, QStringLiteral("zs"), QDate::currentDate()).size());
+                  }),
           due);
 
     // The mark of a list of 1,000 records.
@@ -130,10 +134,11 @@ void run(const QString& engine, int records) {
     for (int i = 0; i < std::min(records, 1000); ++i)
         listed << 1 + qint64(i) * 37 % records;
     qint64 marked = 0;
-    print("last follow-ups of 1,000 listed records", measure(20, [&](int) {
-              marked = FollowUps::lastContacts(c, QStringLiteral("H_出租表"), listed).size();
-          }),
-          marked);
+    print(
+        "last follow-ups of 1,000 listed records",
+        measure(20,
+                [&](int) { marked = FollowUps::lastContacts(c, QStringLiteral("H_出租表"), listed).size(); }),
+        marked);
 }
 } // namespace
 

@@ -51,13 +51,17 @@ class TestFollowUps : public QObject {
         QString state;
     };
     static QList<Family> families() {
-        return {{QStringLiteral("lease"), QStringLiteral("H_出租表"), &ShowLeaseForm, QStringLiteral("租金"),
-                 QStringLiteral("未出租")},
-                {QStringLiteral("sale"), QStringLiteral("H_出售表"), &ShowSaleForm, QStringLiteral("售价"),
-                 QStringLiteral("未出售")},
-                {QStringLiteral("rent"), QStringLiteral("H_求租表"), &ShowRentForm, QStringLiteral("租金"), {}},
-                {QStringLiteral("purchase"), QStringLiteral("H_求购表"), &ShowPurchaseForm, QStringLiteral("售价"),
-                 {}}};
+        return {
+            {QStringLiteral("lease"), QStringLiteral("H_出租表"), &ShowLeaseForm, QStringLiteral("租金"),
+             QStringLiteral("未出租")},
+            {QStringLiteral("sale"), QStringLiteral("H_出售表"), &ShowSaleForm, QStringLiteral("售价"),
+             QStringLiteral("未出售")},
+            {QStringLiteral("rent"), QStringLiteral("H_求租表"), &ShowRentForm, QStringLiteral("租金"), {}},
+            {QStringLiteral("purchase"),
+             QStringLiteral("H_求购表"),
+             &ShowPurchaseForm,
+             QStringLiteral("售价"),
+             {}}};
     }
     static Family family(const QString& key) {
         for (const Family& f : families())
@@ -75,8 +79,8 @@ class TestFollowUps : public QObject {
                       {f.price, f.price == QLatin1String("租金") ? 2000 : 200},
                       {QStringLiteral("联系人"), QStringLiteral("王五")},
                       {QStringLiteral("联系电话一"), QStringLiteral("13812345678")},
-                      {QStringLiteral("编辑人"), ownerCode == QLatin1String("zs") ? QStringLiteral("张三")
-                                                                                  : QStringLiteral("李四")},
+                      {QStringLiteral("编辑人"),
+                       ownerCode == QLatin1String("zs") ? QStringLiteral("张三") : QStringLiteral("李四")},
                       {QStringLiteral("编辑人代码"), ownerCode},
                       {QStringLiteral("编辑日期"), QDate::currentDate().addDays(-daysAgo)}};
         if (!f.state.isEmpty())
@@ -111,7 +115,8 @@ class TestFollowUps : public QObject {
     }
 
     // Opens the detail of the list's row with the bill number.
-    static void withDetail(const Family& f, const QString& bill, const std::function<void(RecordDetailWindow*)>& body) {
+    static void withDetail(const Family& f, const QString& bill,
+                           const std::function<void(RecordDetailWindow*)>& body) {
         withList(f, [&](RecordListWindow* list) {
             const int c = list->QryData->columnIndex(QStringLiteral("收件号"));
             for (int r = 0; r < list->QryData->recordCount(); ++r)
@@ -137,7 +142,8 @@ class TestFollowUps : public QObject {
     }
 
     static qint64 addFollowUp(DatabaseConnection& c, const QString& table, qint64 id, const QString& user,
-                              const QString& time, const QDate& next = {}, const QString& text = QStringLiteral("电话联系")) {
+                              const QString& time, const QDate& next = {},
+                              const QString& text = QStringLiteral("电话联系")) {
         FollowUps::NewFollowUp f;
         f.way = QStringLiteral("电话");
         f.text = text;
@@ -150,8 +156,9 @@ class TestFollowUps : public QObject {
     // The agents as users, so the windows name them.
     static void addUsers(SessionTestBed& bed) {
         FreeQuery q(bed.connection());
-        q.setSql(QStringLiteral("insert into S_用户表 (用户代码, 用户姓名, 类型) values ('zs', '张三', '操作员'), "
-                                "('li', '李四', '操作员')"));
+        q.setSql(
+            QStringLiteral("insert into S_用户表 (用户代码, 用户姓名, 类型) values ('zs', '张三', '操作员'), "
+                           "('li', '李四', '操作员')"));
         q.execute();
     }
 
@@ -190,19 +197,20 @@ private slots:
             QCOMPARE(panel->list()->topLevelItemCount(), 0);
             QCOMPARE(panel->BtAdd->accessibleName(), QStringLiteral("添加跟进 (F11)"));
             // F11: an empty text is refused, then a call with the next date in three days.
-            onModal<FollowUpDialog>([&] { QTest::keyClick(d->editor(QStringLiteral("DBEdtAddress")), Qt::Key_F11); },
-                                    [&](FollowUpDialog* dialog) {
-                                        QVERIFY(dialog->CbWay->findText(QStringLiteral("微信")) >= 0);
-                                        QVERIFY(dialog->CbWay->findText(QStringLiteral("面谈")) >= 0);
-                                        dialog->BtOk->click();
-                                        QCOMPARE(MessageBoxService::last().text, FollowUpDialog::emptyText());
-                                        QVERIFY(dialog->isVisible());
-                                        dialog->CbWay->setCurrentText(QStringLiteral("微信"));
-                                        typeText(dialog->EdText, QStringLiteral("业主同意降价"));
-                                        dialog->DtNext->setDate(QDate::currentDate().addDays(3));
-                                        grab(dialog, QStringLiteral("followup-dialog"));
-                                        dialog->BtOk->click();
-                                    });
+            onModal<FollowUpDialog>(
+                [&] { QTest::keyClick(d->editor(QStringLiteral("DBEdtAddress")), Qt::Key_F11); },
+                [&](FollowUpDialog* dialog) {
+                    QVERIFY(dialog->CbWay->findText(QStringLiteral("微信")) >= 0);
+                    QVERIFY(dialog->CbWay->findText(QStringLiteral("面谈")) >= 0);
+                    dialog->BtOk->click();
+                    QCOMPARE(MessageBoxService::last().text, FollowUpDialog::emptyText());
+                    QVERIFY(dialog->isVisible());
+                    dialog->CbWay->setCurrentText(QStringLiteral("微信"));
+                    typeText(dialog->EdText, QStringLiteral("业主同意降价"));
+                    dialog->DtNext->setDate(QDate::currentDate().addDays(3));
+                    grab(dialog, QStringLiteral("followup-dialog"));
+                    dialog->BtOk->click();
+                });
             QCOMPARE(column(panel->list(), 3), QStringList{QStringLiteral("业主同意降价")});
             // The button: a visit without a next date, listed first.
             onModal<FollowUpDialog>([&] { panel->BtAdd->click(); },
@@ -212,7 +220,8 @@ private slots:
                                         dialog->CkNext->setChecked(false);
                                         dialog->BtOk->click();
                                     });
-            QCOMPARE(column(panel->list(), 3), (QStringList{QStringLiteral("看房后再谈"), QStringLiteral("业主同意降价")}));
+            QCOMPARE(column(panel->list(), 3),
+                     (QStringList{QStringLiteral("看房后再谈"), QStringLiteral("业主同意降价")}));
             QCOMPARE(column(panel->list(), 2), (QStringList{QStringLiteral("面谈"), QStringLiteral("微信")}));
             QCOMPARE(column(panel->list(), 1), (QStringList{QStringLiteral("张三"), QStringLiteral("张三")}));
             QCOMPARE(column(panel->list(), 4),
@@ -245,10 +254,12 @@ private slots:
         SessionTestBed bed(engine);
         GuiTestScope scope;
         const Family demand = TestFollowUps::family(family);
-        const Family listing = TestFollowUps::family(family == QLatin1String("rent") ? QStringLiteral("lease")
-                                                                                    : QStringLiteral("sale"));
-        const int d = bed.insertRow(demand.table, row(demand, QStringLiteral("E0000001"), QStringLiteral("zs")));
-        const int l = bed.insertRow(listing.table, row(listing, QStringLiteral("L0000001"), QStringLiteral("li")));
+        const Family listing = TestFollowUps::family(
+            family == QLatin1String("rent") ? QStringLiteral("lease") : QStringLiteral("sale"));
+        const int d =
+            bed.insertRow(demand.table, row(demand, QStringLiteral("E0000001"), QStringLiteral("zs")));
+        const int l =
+            bed.insertRow(listing.table, row(listing, QStringLiteral("L0000001"), QStringLiteral("li")));
         withDetail(demand, QStringLiteral("E0000001"), [&](RecordDetailWindow* w) {
             FollowUpPanel* panel = w->followUpPanel();
             QVERIFY(panel->BtViewing && panel->BtOutcome);
@@ -263,7 +274,8 @@ private slots:
             onModal<ViewingDialog>([&] { panel->BtViewing->click(); },
                                    [&](ViewingDialog* v) {
                                        typeText(v->EdListing, QStringLiteral("L0000001"));
-                                       v->DtPlanned->setDateTime(QDateTime(QDate::currentDate(), QTime(15, 0)));
+                                       v->DtPlanned->setDateTime(
+                                           QDateTime(QDate::currentDate(), QTime(15, 0)));
                                        grab(v, QStringLiteral("viewing-dialog"));
                                        v->BtOk->click();
                                    });
@@ -279,17 +291,17 @@ private slots:
             QCOMPARE(column(panel->list(), 5), QStringList{QStringLiteral("满意：想再看一次")});
 
             // From the 配对 results: the focused listing, F11.
-            onModal<RecordMatchWindow>([&] { QTest::keyClick(w->editor(QStringLiteral("DBEdtAddress")), Qt::Key_F10); },
-                                       [&](RecordMatchWindow* m) {
-                                           QVERIFY(m->TbViewing && m->TbViewing->isVisible());
-                                           QCOMPARE(m->data()->recordCount(), 1);
-                                           onModal<ViewingDialog>(
-                                               [&] { QTest::keyClick(m->dxDBGrid1, Qt::Key_F11); },
-                                               [&](ViewingDialog* v) {
-                                                   QCOMPARE(v->EdListing->text(), QStringLiteral("L0000001"));
-                                                   v->BtOk->click();
-                                               });
-                                       });
+            onModal<RecordMatchWindow>(
+                [&] { QTest::keyClick(w->editor(QStringLiteral("DBEdtAddress")), Qt::Key_F10); },
+                [&](RecordMatchWindow* m) {
+                    QVERIFY(m->TbViewing && m->TbViewing->isVisible());
+                    QCOMPARE(m->data()->recordCount(), 1);
+                    onModal<ViewingDialog>([&] { QTest::keyClick(m->dxDBGrid1, Qt::Key_F11); },
+                                           [&](ViewingDialog* v) {
+                                               QCOMPARE(v->EdListing->text(), QStringLiteral("L0000001"));
+                                               v->BtOk->click();
+                                           });
+                });
         });
         QCOMPARE(FollowUps::viewingCount(bed.connection(), listing.table, l), 2);
         QCOMPARE(FollowUps::count(bed.connection(), demand.table, d), 2);
@@ -321,11 +333,15 @@ private slots:
         const Family lease = family(QStringLiteral("lease"));
         const Family rent = family(QStringLiteral("rent"));
         const QDate today = QDate::currentDate();
-        const int a = bed.insertRow(lease.table, row(lease, QStringLiteral("A0000001"), QStringLiteral("li")));
+        const int a =
+            bed.insertRow(lease.table, row(lease, QStringLiteral("A0000001"), QStringLiteral("li")));
         const int b = bed.insertRow(rent.table, row(rent, QStringLiteral("E0000002"), QStringLiteral("zs")));
-        const int notYet = bed.insertRow(lease.table, row(lease, QStringLiteral("A0000003"), QStringLiteral("zs")));
-        const int done = bed.insertRow(lease.table, row(lease, QStringLiteral("A0000004"), QStringLiteral("zs")));
-        const int others = bed.insertRow(lease.table, row(lease, QStringLiteral("A0000005"), QStringLiteral("li")));
+        const int notYet =
+            bed.insertRow(lease.table, row(lease, QStringLiteral("A0000003"), QStringLiteral("zs")));
+        const int done =
+            bed.insertRow(lease.table, row(lease, QStringLiteral("A0000004"), QStringLiteral("zs")));
+        const int others =
+            bed.insertRow(lease.table, row(lease, QStringLiteral("A0000005"), QStringLiteral("li")));
         addFollowUp(c, lease.table, a, QStringLiteral("zs"), daysAgo(3), today.addDays(-1));
         addFollowUp(c, rent.table, b, QStringLiteral("zs"), daysAgo(2), today);
         addFollowUp(c, lease.table, notYet, QStringLiteral("zs"), daysAgo(1), today.addDays(1));
@@ -339,25 +355,26 @@ private slots:
 
         MessageBoxService::clearShown();
         MessageBoxService::queueAnswer(MsgAnswer::Yes);
-        onModal<FollowUpReminder>([&] { FollowUpReminder::check(nullptr); },
-                                  [&](FollowUpReminder* w) {
-                                      QCOMPARE(column(w->list(), 2),
-                                               (QStringList{QStringLiteral("A0000001"), QStringLiteral("E0000002")}));
-                                      QCOMPARE(column(w->list(), 1), (QStringList{QStringLiteral("出租"), QStringLiteral("求租")}));
-                                      // 李四's owner's number masked, the clerk's own customer's whole.
-                                      QCOMPARE(column(w->list(), 5), (QStringList{QStringLiteral("138****5678"),
-                                                                                  QStringLiteral("13812345678")}));
-                                      QCOMPARE(w->LbCount->text(), QStringLiteral("到期跟进 2 条"));
-                                      w->resize(1280, 800);
-                                      settle();
-                                      grab(w, QStringLiteral("followup-reminder"));
-                                      w->list()->setCurrentItem(w->list()->topLevelItem(1));
-                                      onModal<RecordListWindow>([&] { QTest::keyClick(w->list(), Qt::Key_Return); },
-                                                                [&](RecordListWindow* list) {
-                                                                    QCOMPARE(list->family().table, rent.table);
-                                                                    QCOMPARE(list->QryData->value(QStringLiteral("ID")).toInt(), b);
-                                                                });
-                                  });
+        onModal<FollowUpReminder>(
+            [&] { FollowUpReminder::check(nullptr); },
+            [&](FollowUpReminder* w) {
+                QCOMPARE(column(w->list(), 2),
+                         (QStringList{QStringLiteral("A0000001"), QStringLiteral("E0000002")}));
+                QCOMPARE(column(w->list(), 1), (QStringList{QStringLiteral("出租"), QStringLiteral("求租")}));
+                // 李四's owner's number masked, the clerk's own customer's whole.
+                QCOMPARE(column(w->list(), 5),
+                         (QStringList{QStringLiteral("138****5678"), QStringLiteral("13812345678")}));
+                QCOMPARE(w->LbCount->text(), QStringLiteral("到期跟进 2 条"));
+                w->resize(1280, 800);
+                settle();
+                grab(w, QStringLiteral("followup-reminder"));
+                w->list()->setCurrentItem(w->list()->topLevelItem(1));
+                onModal<RecordListWindow>([&] { QTest::keyClick(w->list(), Qt::Key_Return); },
+                                          [&](RecordListWindow* list) {
+                                              QCOMPARE(list->family().table, rent.table);
+                                              QCOMPARE(list->QryData->value(QStringLiteral("ID")).toInt(), b);
+                                          });
+            });
         QCOMPARE(shownTexts(), QStringList{FollowUpReminder::question(2)});
         // The return from the list is no new activation.
         FollowUpReminder::check(nullptr);
@@ -393,21 +410,24 @@ private slots:
         struct Case {
             const char* bill;
             const char* owner;
-            int registered;   // days ago
-            int followedUp;   // days ago, -1: never
+            int registered; // days ago
+            int followedUp; // days ago, -1: never
             bool marked;
         };
         const Case cases[] = {
-            {"S0000006", "zs", 6, -1, false}, {"S0000007", "zs", 7, -1, true},  {"S0000008", "zs", 8, -1, true},
-            {"S0000016", "zs", 30, 6, false}, {"S0000017", "zs", 30, 7, true},  {"S0000018", "zs", 30, 8, true},
+            {"S0000006", "zs", 6, -1, false},  {"S0000007", "zs", 7, -1, true},
+            {"S0000008", "zs", 8, -1, true},   {"S0000016", "zs", 30, 6, false},
+            {"S0000017", "zs", 30, 7, true},   {"S0000018", "zs", 30, 8, true},
             {"S0000030", "li", 30, -1, false}, {"S0000000", "zs", 30, 0, false},
         };
         QHash<QString, qint64> ids;
         for (const Case& k : cases) {
-            const int id = bed.insertRow(f.table, row(f, QString::fromLatin1(k.bill), QString::fromLatin1(k.owner), k.registered));
+            const int id = bed.insertRow(
+                f.table, row(f, QString::fromLatin1(k.bill), QString::fromLatin1(k.owner), k.registered));
             ids.insert(QString::fromLatin1(k.bill), id);
             if (k.followedUp >= 0)
-                addFollowUp(c, f.table, id, QStringLiteral("zs"), daysAgo(k.followedUp, QStringLiteral("23:59:59")));
+                addFollowUp(c, f.table, id, QStringLiteral("zs"),
+                            daysAgo(k.followedUp, QStringLiteral("23:59:59")));
         }
         withList(f, [&](RecordListWindow* list) {
             QCOMPARE(list->QryData->recordCount(), int(std::size(cases)));
@@ -437,7 +457,8 @@ private slots:
         DatabaseConnection& c = bed.connection();
         const Family lease = family(QStringLiteral("lease"));
         const Family rent = family(QStringLiteral("rent"));
-        const int l = bed.insertRow(lease.table, row(lease, QStringLiteral("A0000001"), QStringLiteral("zs")));
+        const int l =
+            bed.insertRow(lease.table, row(lease, QStringLiteral("A0000001"), QStringLiteral("zs")));
         const int d = bed.insertRow(rent.table, row(rent, QStringLiteral("E0000001"), QStringLiteral("li")));
         // zs: 2 follow-ups in 2026-03, 1 in 2026-04, 1 viewing in 2026-04; li: 1 follow-up in
         // 2026-03, 1 viewing in 2026-03; one of zs's on 2026-05-01 falls outside the period.
@@ -487,13 +508,16 @@ private slots:
         DatabaseConnection& c = bed.connection();
         const Family lease = family(QStringLiteral("lease"));
         const Family rent = family(QStringLiteral("rent"));
-        const int l = bed.insertRow(lease.table, row(lease, QStringLiteral("A0000001"), QStringLiteral("zs")));
+        const int l =
+            bed.insertRow(lease.table, row(lease, QStringLiteral("A0000001"), QStringLiteral("zs")));
         const int d = bed.insertRow(rent.table, row(rent, QStringLiteral("E0000001"), QStringLiteral("zs")));
-        const int keep = bed.insertRow(rent.table, row(rent, QStringLiteral("E0000002"), QStringLiteral("zs")));
+        const int keep =
+            bed.insertRow(rent.table, row(rent, QStringLiteral("E0000002"), QStringLiteral("zs")));
         addFollowUp(c, rent.table, d, QStringLiteral("zs"), daysAgo(2));
         addFollowUp(c, rent.table, keep, QStringLiteral("zs"), daysAgo(2));
-        FollowUps::NewViewing v{rent.table, d, lease.table, l, QStringLiteral("2026-04-20 15:00"),
-                                QStringLiteral("zs"), QString()};
+        FollowUps::NewViewing v{
+            rent.table,           d,        lease.table, l, QStringLiteral("2026-04-20 15:00"),
+            QStringLiteral("zs"), QString()};
         FollowUps::addViewing(c, v);
         QCOMPARE(FollowUps::count(c, lease.table, l), 1);
         withList(rent, [&](RecordListWindow* list) {
