@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "MessageBoxService.h"
+#include "ProgramLook.h"
 #include "Session.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 FollowUpDialog::FollowUpDialog(const QString& subject, const QStringList& ways, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("添加跟进"));
+    setFont(ProgramLook::song(14));
     auto* outer = new QVBoxLayout(this);
     auto* head = new QLabel(subject, this);
     head->setAccessibleName(subject);

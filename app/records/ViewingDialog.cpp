@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "MessageBoxService.h"
+#include "ProgramLook.h"
 
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -15,6 +16,7 @@
 ViewingDialog::ViewingDialog(const QString& subject, const QString& listingBill, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("带看"));
+    setFont(ProgramLook::song(14));
     auto* outer = new QVBoxLayout(this);
     auto* head = new QLabel(subject, this);
     head->setAccessibleName(subject);

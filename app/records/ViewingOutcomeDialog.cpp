@@ -1,6 +1,7 @@
 #include "ViewingOutcomeDialog.h"
 
 #include "FollowUps.h"
+#include "ProgramLook.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,6 +13,7 @@
 ViewingOutcomeDialog::ViewingOutcomeDialog(const QString& outcome, const QString& note, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("带看结果"));
+    setFont(ProgramLook::song(14));
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     outer->addLayout(form);

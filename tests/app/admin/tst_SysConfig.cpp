@@ -236,6 +236,38 @@ private slots:
                  memory);
     }
 
+    void followUpDays_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("stored");
+        const QString saved = QStringLiteral("保存成功！");
+        QTest::newRow("a week") << "7" << QStringList{saved} << "7";
+        QTest::newRow("one day") << "1" << QStringList{saved} << "1";
+        QTest::newRow("nought refused") << "0" << QStringList{TSysConfigFrm::daysError(), saved} << "15";
+        QTest::newRow("text refused") << "x" << QStringList{TSysConfigFrm::daysError(), saved} << "15";
+    }
+    // The days without a follow-up after which an agent's records are marked, on a page of their own.
+    void followUpDays() {
+        QFETCH_GLOBAL(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, stored);
+        AdminTestBed bed(engine);
+        GuiTestScope scope;
+        withDialog([&](TSysConfigFrm* d) {
+            QCOMPARE(d->Pc1->tabText(4), QStringLiteral("跟进参数"));
+            d->Pc1->setCurrentIndex(4);
+            QVERIFY(d->dxEdit9->isVisible());
+            QCOMPARE(d->dxEdit9->accessibleName(), QStringLiteral("未跟进天数"));
+            QCOMPARE(d->dxEdit9->text(), QStringLiteral("15"));
+            d->dxEdit9->clear();
+            ShellTestDb::typeText(d->dxEdit9, typed);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QCOMPARE(AdminTestBed::shownTexts(), messages);
+        QCOMPARE(GetParam(QStringLiteral("GJTS")), stored);
+    }
+
     void telephoneSwitch_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("granted"); // 系统配置 granted to the operator
