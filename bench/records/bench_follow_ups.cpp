@@ -96,7 +96,11 @@ void run(const QString& engine, int records) {
     c.commit();
     if (pg)
         execute(c, QStringLiteral("ANALYZE"));
-    std::printf("  (filled in %.1f s)\n", fillTime.nsecsElapsed() / 1e9);
+    FreeQuery n(c);
+    n.setSql(QStringLiteral("select count(*) from S_跟进记录"));
+    n.open();
+    std::printf("  (%lld follow-ups filled in %.1f s)\n", n.value(0).toLongLong(),
+                fillTime.nsecsElapsed() / 1e9);
 
     // Saving a follow-up: 1,000 of them on one record, as the panel writes them.
     const qint64 busy = 1;
@@ -117,28 +121,23 @@ void run(const QString& engine, int records) {
     data.open();
     FollowUpPanel panel(LeaseFamily::get());
     panel.setSource(&data);
-    print("the 跟进 panel of a record filling", measure(20, [&](int) { panel.refresh(); }),
-          panel.list()->topLevelItemCount());
+    const Figures fill = measure(20, [&](int) { panel.refresh(); });
+    print("the 跟进 panel of a record filling", fill, panel.list()->topLevelItemCount());
 
     // The agent's due list.
     qint64 due = 0;
-    print("the due list of one agent",
-          measure(20,
-                  [&](int) {
-                      due = qint64(FollowUps::due(c, QStringLiteral("zs"), QDate::currentDate()).size());
-                  }),
-          due);
+    const Figures dueList = measure(
+        20, [&](int) { due = qint64(FollowUps::due(c, QStringLiteral("zs"), QDate::currentDate()).size()); });
+    print("the due list of one agent", dueList, due);
 
     // The mark of a list of 1,000 records.
     QList<qint64> listed;
     for (int i = 0; i < std::min(records, 1000); ++i)
         listed << 1 + qint64(i) * 37 % records;
     qint64 marked = 0;
-    print(
-        "last follow-ups of 1,000 listed records",
-        measure(20,
-                [&](int) { marked = FollowUps::lastContacts(c, QStringLiteral("H_出租表"), listed).size(); }),
-        marked);
+    const Figures mark = measure(
+        20, [&](int) { marked = FollowUps::lastContacts(c, QStringLiteral("H_出租表"), listed).size(); });
+    print("last follow-ups of 1,000 listed records", mark, marked);
 }
 } // namespace
 
