@@ -17,6 +17,7 @@
 #include "Twd4_Form.h"
 #include "UpdateInstaller.h"
 
+#include "FollowUpReminder.h"
 #include "ShowAlarmForm.h"
 #include "ShowLeaseForm.h"
 #include "ShowPurchaseForm.h"
@@ -64,7 +65,10 @@ PageActions programActions(QWidget* const& main) {
     a.showStockReport = [&main] { ShowReportForm(TFrm_Report::Kind::Stock, main); };
     a.showCommissionReport = [&main] { ShowReportForm(TFrm_Report::Kind::Commission, main); };
     a.showDealLedger = [&main] { ShowDealLedgerForm(main); };
-    a.alarmCheck = [&main] { AlarmCheck(main); };
+    a.alarmCheck = [&main] {
+        AlarmCheck(main);
+        FollowUpReminder::check(main);
+    };
     a.search = [](const QString& text) { ShowSearchForm(text); };
     return a;
 }

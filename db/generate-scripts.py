@@ -53,6 +53,13 @@ tables = [
  # Photos of the listings, kept apart from the wide rows so the list windows never read them:
  # the family's table and record, place in the strip, cover flag, the JPEG and its thumbnail.
  ('S_照片表', photo, []),
+ # Follow-ups of the records of every family: when, by whom, how, what, when to call again; 已办 once a
+ # later one of the same record is written; a viewing's follow-ups (one on each record) name it.
+ ('S_跟进记录', [('编号',A),('表名',T(20)),('记录ID',I),('跟进时间',T(19)),('用户代码',T(20)),('方式',T(10)),
+  ('内容',T(500)),('下次日期',D),('已办',I),('带看编号',I)], []),
+ # Viewings of a listing by a demand's client: planned time, agent, outcome (满意, 一般, 不满意) and a note.
+ ('S_带看记录', [('编号',A),('需求表名',T(20)),('需求ID',I),('房源表名',T(20)),('房源ID',I),('计划时间',T(16)),
+  ('用户代码',T(20)),('结果',T(10)),('备注',T(200))], []),
 ]
 # Tables whose key columns are only required, without a primary key.
 no_primary_key = {'S_字典'}
@@ -143,6 +150,7 @@ dict_rows = {
  '周围环境': ['学校','幼儿园','医院','超市','菜场','银行','公园','公交站','地铁站','商场'],
  '产权证号头': ['杭房权证西字第','杭房权证上字第','杭房权证拱字第','杭房权证滨字第','杭房权证萧字第','杭房权证余字第'],
  '产别': ['商品房','房改房','经济适用房','私房','公房','集资房'],
+ '跟进方式': ['电话','面谈','短信','带看','其他'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
 schema_version = 12

@@ -232,6 +232,31 @@ CREATE TABLE S_照片表 (
     用户代码 varchar(20)
 );
 
+CREATE TABLE S_跟进记录 (
+    编号 serial PRIMARY KEY,
+    表名 varchar(20),
+    记录ID integer,
+    跟进时间 varchar(19),
+    用户代码 varchar(20),
+    方式 varchar(10),
+    内容 varchar(500),
+    下次日期 date,
+    已办 integer,
+    带看编号 integer
+);
+
+CREATE TABLE S_带看记录 (
+    编号 serial PRIMARY KEY,
+    需求表名 varchar(20),
+    需求ID integer,
+    房源表名 varchar(20),
+    房源ID integer,
+    计划时间 varchar(16),
+    用户代码 varchar(20),
+    结果 varchar(10),
+    备注 varchar(200)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -370,4 +395,9 @@ INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '经济适用房');
 INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '私房');
 INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '公房');
 INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '集资房');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '电话');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '面谈');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '短信');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '带看');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '其他');
 

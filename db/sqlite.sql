@@ -233,6 +233,31 @@ CREATE TABLE S_照片表 (
     用户代码 VARCHAR(20) CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) <= 20)
 );
 
+CREATE TABLE S_跟进记录 (
+    编号 INTEGER PRIMARY KEY AUTOINCREMENT,
+    表名 VARCHAR(20) CHECK (typeof(表名) IN ('text', 'null') AND length(表名) <= 20),
+    记录ID INTEGER CHECK (typeof(记录ID) IN ('integer', 'null')),
+    跟进时间 VARCHAR(19) CHECK (typeof(跟进时间) IN ('text', 'null') AND length(跟进时间) <= 19),
+    用户代码 VARCHAR(20) CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) <= 20),
+    方式 VARCHAR(10) CHECK (typeof(方式) IN ('text', 'null') AND length(方式) <= 10),
+    内容 VARCHAR(500) CHECK (typeof(内容) IN ('text', 'null') AND length(内容) <= 500),
+    下次日期 DATE CHECK (下次日期 IS NULL OR (typeof(下次日期) = 'text' AND length(下次日期) = 10 AND date(下次日期, '+0 days') IS 下次日期)),
+    已办 INTEGER CHECK (typeof(已办) IN ('integer', 'null')),
+    带看编号 INTEGER CHECK (typeof(带看编号) IN ('integer', 'null'))
+);
+
+CREATE TABLE S_带看记录 (
+    编号 INTEGER PRIMARY KEY AUTOINCREMENT,
+    需求表名 VARCHAR(20) CHECK (typeof(需求表名) IN ('text', 'null') AND length(需求表名) <= 20),
+    需求ID INTEGER CHECK (typeof(需求ID) IN ('integer', 'null')),
+    房源表名 VARCHAR(20) CHECK (typeof(房源表名) IN ('text', 'null') AND length(房源表名) <= 20),
+    房源ID INTEGER CHECK (typeof(房源ID) IN ('integer', 'null')),
+    计划时间 VARCHAR(16) CHECK (typeof(计划时间) IN ('text', 'null') AND length(计划时间) <= 16),
+    用户代码 VARCHAR(20) CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) <= 20),
+    结果 VARCHAR(10) CHECK (typeof(结果) IN ('text', 'null') AND length(结果) <= 10),
+    备注 VARCHAR(200) CHECK (typeof(备注) IN ('text', 'null') AND length(备注) <= 200)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -366,5 +391,10 @@ INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '经济适用房');
 INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '私房');
 INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '公房');
 INSERT INTO S_字典 (TypeName, Value) VALUES ('产别', '集资房');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '电话');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '面谈');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '短信');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '带看');
+INSERT INTO S_字典 (TypeName, Value) VALUES ('跟进方式', '其他');
 
 COMMIT;

@@ -234,6 +234,31 @@ CREATE TABLE S_照片表 (
     用户代码 nvarchar(20)
 );
 
+CREATE TABLE S_跟进记录 (
+    编号 int IDENTITY(1,1) PRIMARY KEY,
+    表名 nvarchar(20),
+    记录ID int,
+    跟进时间 nvarchar(19),
+    用户代码 nvarchar(20),
+    方式 nvarchar(10),
+    内容 nvarchar(500),
+    下次日期 date,
+    已办 int,
+    带看编号 int
+);
+
+CREATE TABLE S_带看记录 (
+    编号 int IDENTITY(1,1) PRIMARY KEY,
+    需求表名 nvarchar(20),
+    需求ID int,
+    房源表名 nvarchar(20),
+    房源ID int,
+    计划时间 nvarchar(16),
+    用户代码 nvarchar(20),
+    结果 nvarchar(10),
+    备注 nvarchar(200)
+);
+
 CREATE INDEX IX_出租表_编辑日期 ON H_出租表 (编辑日期);
 CREATE INDEX IX_出租表_跟踪报警日期 ON H_出租表 (跟踪报警日期);
 CREATE INDEX IX_出售表_编辑日期 ON H_出售表 (编辑日期);
@@ -356,4 +381,9 @@ INSERT INTO S_字典 (TypeName, Value) VALUES (N'产别', N'经济适用房');
 INSERT INTO S_字典 (TypeName, Value) VALUES (N'产别', N'私房');
 INSERT INTO S_字典 (TypeName, Value) VALUES (N'产别', N'公房');
 INSERT INTO S_字典 (TypeName, Value) VALUES (N'产别', N'集资房');
+INSERT INTO S_字典 (TypeName, Value) VALUES (N'跟进方式', N'电话');
+INSERT INTO S_字典 (TypeName, Value) VALUES (N'跟进方式', N'面谈');
+INSERT INTO S_字典 (TypeName, Value) VALUES (N'跟进方式', N'短信');
+INSERT INTO S_字典 (TypeName, Value) VALUES (N'跟进方式', N'带看');
+INSERT INTO S_字典 (TypeName, Value) VALUES (N'跟进方式', N'其他');
 

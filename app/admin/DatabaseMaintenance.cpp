@@ -23,14 +23,16 @@ const QStringList& DatabaseMaintenance::tables() {
         QStringLiteral("H_求购表"),   QStringLiteral("S_用户表"),   QStringLiteral("S_字典"),
         QStringLiteral("S_参数表"),   QStringLiteral("S_收件单号"), QStringLiteral("S_企业信息"),
         QStringLiteral("S_操作日志"), QStringLiteral("S_成交记录"), QStringLiteral("S_佣金分成"),
-        QStringLiteral("S_用户权限"), QStringLiteral("S_照片表")};
+        QStringLiteral("S_用户权限"), QStringLiteral("S_照片表"),   QStringLiteral("S_跟进记录"),
+        QStringLiteral("S_带看记录")};
     return names;
 }
 
 const QStringList& DatabaseMaintenance::laterTables() {
     static const QStringList names{QStringLiteral("S_操作日志"), QStringLiteral("S_成交记录"),
                                    QStringLiteral("S_佣金分成"), QStringLiteral("S_用户权限"),
-                                   QStringLiteral("S_照片表")};
+                                   QStringLiteral("S_照片表"),   QStringLiteral("S_跟进记录"),
+                                   QStringLiteral("S_带看记录")};
     return names;
 }
 
@@ -56,7 +58,8 @@ QString DatabaseMaintenance::keyColumn(const QString& table) {
         return QStringLiteral("ID");
     if (table == QStringLiteral("S_用户表") || table == QStringLiteral("S_操作日志") ||
         table == QStringLiteral("S_成交记录") || table == QStringLiteral("S_佣金分成") ||
-        table == QStringLiteral("S_照片表"))
+        table == QStringLiteral("S_照片表") || table == QStringLiteral("S_跟进记录") ||
+        table == QStringLiteral("S_带看记录"))
         return QStringLiteral("编号");
     return {};
 }

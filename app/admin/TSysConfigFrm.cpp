@@ -4,6 +4,7 @@
 
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
+#include "FollowUps.h"
 #include "InputEdits.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
@@ -172,6 +173,29 @@ TSysConfigFrm::TSysConfigFrm(QWidget* parent) : QDialog(parent) {
     photos->setRowStretch(3, 1);
     Pc1->addTab(TabSheet5, QStringLiteral("照片参数"));
 
+    TabSheet6 = new QWidget;
+    TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
+    auto* followPage = new QGridLayout(TabSheet6);
+    followPage->setContentsMargins(30, 14, 30, 14);
+    followPage->setVerticalSpacing(8);
+    auto* daysLabel = new QLabel(QStringLiteral("未跟进天数:"), TabSheet6);
+    dxEdit10 = new QLineEdit(TabSheet6);
+    dxEdit10->setObjectName(QStringLiteral("dxEdit10"));
+    dxEdit10->setFixedWidth(49);
+    dxEdit10->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #0000FF; background: #ffffff; }"));
+    EditorLabel::attach(daysLabel, dxEdit10);
+    followPage->addWidget(daysLabel, 0, 0, Qt::AlignRight);
+    followPage->addWidget(dxEdit10, 0, 1);
+    followPage->addWidget(new QLabel(QStringLiteral("天"), TabSheet6), 0, 2);
+    auto* daysNote = new QLabel(
+        QStringLiteral("业务员自己登记的记录超过以上天数没有跟进的，在列表中以底色标出。"), TabSheet6);
+    daysNote->setWordWrap(true);
+    daysNote->setStyleSheet(QStringLiteral("color:#555;"));
+    followPage->addWidget(daysNote, 1, 0, 1, 4);
+    followPage->setColumnStretch(3, 1);
+    followPage->setRowStretch(2, 1);
+    Pc1->addTab(TabSheet6, QStringLiteral("跟进参数"));
+
     auto* buttons = new QHBoxLayout;
     BtnOK = new QPushButton(QStringLiteral("确定"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
@@ -214,6 +238,7 @@ void TSysConfigFrm::FillFromSettings() {
                                           dxEdit5, dxEdit6, dxEdit7, dxEdit8};
     for (size_t i = 0; i < edits.size(); ++i)
         edits[i]->setText(GetParam(QString::fromLatin1(kRates[i].key)));
+    dxEdit10->setText(GetParam(FollowUps::daysParam()));
     CHTel->setChecked(Session::current().AppGlobals.ShowTel);
     CHTel->setEnabled(UserRights::held(UserRights::Right::SystemConfig));
     dxEdit9->setText(GetParam(PhotoStore::limitParam()));
@@ -270,6 +295,14 @@ void TSysConfigFrm::BtnOKClick() {
         SetParam(PhotoStore::limitParam(), QString::number(limit.toLongLong()));
     else
         MessageBoxService::refuse(this, QStringLiteral("照片容量上限填写出错!!!"));
+
+    // At least one day: nought would mark every record of the agent at once.
+    bool daysOk = false;
+    const int days = dxEdit10->text().trimmed().toInt(&daysOk);
+    if (daysOk && days >= 1)
+        SetParam(FollowUps::daysParam(), QString::number(days));
+    else
+        MessageBoxService::refuse(this, daysError());
     MessageBoxService::inform(this, QStringLiteral("保存成功！"));
     accept();
 }

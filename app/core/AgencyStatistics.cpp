@@ -4,6 +4,7 @@
 #include "DateText.h"
 #include "DbError.h"
 #include "DealLedger.h"
+#include "FollowUps.h"
 #include "FreeQuery.h"
 #include "SqlDialect.h"
 
@@ -175,6 +176,13 @@ QList<AgencyStatistics::Month> AgencyStatistics::months(const QDate& from, const
             month.commission += q->value(QStringLiteral("c")).toDouble();
         }
     }
+    // Follow-ups and viewings are the agents' by user code.
+    for (const FollowUps::Counts& n : FollowUps::counts(m_connection, from, to, agent)) {
+        Month& month = byMonth[n.month];
+        month.month = n.month;
+        month.followUps += n.followUps;
+        month.viewings += n.viewings;
+    }
     QList<Month> out;
     for (const auto& [m, month] : byMonth)
         out << month;
@@ -215,6 +223,8 @@ AgencyStatistics::Month AgencyStatistics::total(const QList<Month>& months) {
         t.leasesClosed += m.leasesClosed;
         t.salesClosed += m.salesClosed;
         t.commission += m.commission;
+        t.followUps += m.followUps;
+        t.viewings += m.viewings;
     }
     return t;
 }

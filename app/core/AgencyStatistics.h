@@ -28,6 +28,8 @@ public:
         int leasesClosed = 0;
         int salesClosed = 0;
         double commission = 0;
+        int followUps = 0; // contacts written (viewings not counted)
+        int viewings = 0;  // viewings planned in the month
 
         int registrations() const { return leaseListings + saleListings + rentDemands + purchaseDemands; }
         int deals() const { return leasesClosed + salesClosed; }

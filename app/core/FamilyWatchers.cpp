@@ -2,6 +2,7 @@
 
 #include "BatchDataSet.h"
 #include "DealLedger.h"
+#include "FollowUps.h"
 #include "PhotoStore.h"
 #include "RecordFamily.h"
 #include "SearchIndex.h"
@@ -13,4 +14,6 @@ void FamilyWatchers::attach(const RecordFamily& family, BatchDataSet& data) {
         data.addChangeWatcher(&DealLedger::watch);
     if (PhotoStore::carriesPhotos(family.table))
         data.addChangeWatcher(&PhotoStore::watch);
+    if (FollowUps::family(family.table))
+        data.addChangeWatcher(&FollowUps::watch);
 }

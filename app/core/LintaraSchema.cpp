@@ -4,10 +4,12 @@
 #include "DatabaseConnection.h"
 #include "DbError.h"
 #include "DealLedger.h"
+#include "FollowUps.h"
 #include "FreeQuery.h"
 #include "PasswordHash.h"
 #include "RecordFamily.h"
 #include "RecordMatcher.h"
+#include "SchemaTable.h"
 #include "SearchIndex.h"
 #include "SqlDialect.h"
 
@@ -22,6 +24,30 @@ QStringList indexesOnce(SqlEngine engine, QStringList statements) {
     for (QString& sql : statements)
         sql = dialect.createIndexOnce(sql);
     return statements;
+}
+
+QStringList& statementsOf(SchemaStep& s, SqlEngine engine) {
+    return engine == SqlEngine::SqlCipher    ? s.sqlCipher
+           : engine == SqlEngine::PostgreSql ? s.postgreSql
+                                             : s.sqlServer;
+}
+
+// The tables (each made where missing) and then their indexes (each made where missing).
+template <class Tables>
+QStringList tablesAndIndexes(SqlEngine engine, const Tables& tables, const QStringList& indexes) {
+    QStringList statements;
+    for (const SchemaTable& t : tables)
+        statements << t.createStatement(engine);
+    return statements + indexesOnce(engine, indexes);
+}
+
+// A parameter row added with its default where the table does not hold it yet.
+QString parameterOnce(SqlEngine engine, const QString& key, const QString& value) {
+    const SqlDialect& dialect = SqlDialect::forEngine(engine);
+    const QString k = dialect.textLiteral(key);
+    return QStringLiteral("INSERT INTO S_参数表 (编码, 参数值) SELECT %1, %2 WHERE NOT EXISTS "
+                          "(SELECT 1 FROM S_参数表 WHERE 编码 = %1)")
+        .arg(k, dialect.textLiteral(value));
 }
 
 // 1: 用户口令 holds a password hash (up to 128 characters) instead of the typed password.
@@ -278,33 +304,25 @@ SchemaStep ownersAndRights() {
 // every step it may run again after a server restore of an older backup (the tables are there, emptied): the
 // fill starts from empty tables.
 SchemaStep dealLedger() {
-    enum Kind { Auto, Int, Text, Money, Date };
-    struct Column {
-        const char* name;
-        Kind kind;
-        int width = 0;
-    };
-    struct Table {
-        const char* name;
-        std::vector<Column> columns;
-    };
-    static const Table tables[] = {
+    using K = SchemaTable::Kind;
+    static const SchemaTable tables[] = {
         {"S_成交记录",
-         {{"编号", Auto},
-          {"业务", Text, 4},
-          {"记录ID", Int},
-          {"收件号", Text, 10},
-          {"成交日期", Date},
-          {"受理人代码", Text, 20},
-          {"受理人", Text, 20},
-          {"客户", Text, 20},
-          {"成交价格", Money},
-          {"佣金金额", Money},
-          {"合同号", Text, 20},
-          {"状态", Text, 4},
-          {"结束日期", Date},
-          {"分成数", Int}}},
-        {"S_佣金分成", {{"编号", Auto}, {"成交编号", Int}, {"用户代码", Text, 20}, {"比例", Money}}},
+         {{"编号", K::Auto},
+          {"业务", K::Text, 4},
+          {"记录ID", K::Int},
+          {"收件号", K::Text, 10},
+          {"成交日期", K::Date},
+          {"受理人代码", K::Text, 20},
+          {"受理人", K::Text, 20},
+          {"客户", K::Text, 20},
+          {"成交价格", K::Money},
+          {"佣金金额", K::Money},
+          {"合同号", K::Text, 20},
+          {"状态", K::Text, 4},
+          {"结束日期", K::Date},
+          {"分成数", K::Int}}},
+        {"S_佣金分成",
+         {{"编号", K::Auto}, {"成交编号", K::Int}, {"用户代码", K::Text, 20}, {"比例", K::Money}}},
     };
     // The results read a year of deals from the first index alone.
     const QStringList indexes{
@@ -321,63 +339,8 @@ SchemaStep dealLedger() {
     };
     SchemaStep s;
     s.version = 7;
-    for (SqlEngine engine : {SqlEngine::SqlCipher, SqlEngine::PostgreSql, SqlEngine::SqlServer}) {
-        QStringList statements;
-        for (const Table& t : tables) {
-            QStringList lines;
-            for (const Column& c : t.columns) {
-                const QString n = QString::fromUtf8(c.name);
-                QString line;
-                switch (c.kind) {
-                case Auto:
-                    line = engine == SqlEngine::SqlCipher
-                               ? QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT")
-                           : engine == SqlEngine::PostgreSql
-                               ? QStringLiteral("%1 serial PRIMARY KEY")
-                               : QStringLiteral("%1 int IDENTITY(1,1) PRIMARY KEY");
-                    break;
-                case Int:
-                    line = engine == SqlEngine::SqlCipher
-                               ? QStringLiteral("%1 INTEGER CHECK (typeof(%1) IN ('integer', 'null'))")
-                           : engine == SqlEngine::PostgreSql ? QStringLiteral("%1 integer")
-                                                             : QStringLiteral("%1 int");
-                    break;
-                case Text:
-                    line = (engine == SqlEngine::SqlCipher
-                                ? QStringLiteral("%1 VARCHAR(%2) CHECK (typeof(%1) IN ('text', 'null') AND "
-                                                 "length(%1) <= %2)")
-                            : engine == SqlEngine::PostgreSql ? QStringLiteral("%1 varchar(%2)")
-                                                              : QStringLiteral("%1 nvarchar(%2)"))
-                               .arg(QStringLiteral("%1"), QString::number(c.width));
-                    break;
-                case Money:
-                    line = engine == SqlEngine::SqlCipher
-                               ? QStringLiteral(
-                                     "%1 DECIMAL(19,4) CHECK (typeof(%1) IN ('integer', 'real', 'null'))")
-                           : engine == SqlEngine::PostgreSql ? QStringLiteral("%1 numeric(19,4)")
-                                                             : QStringLiteral("%1 money");
-                    break;
-                case Date:
-                    line = engine == SqlEngine::SqlCipher
-                               ? QStringLiteral("%1 DATE CHECK (%1 IS NULL OR (typeof(%1) = 'text' AND "
-                                                "length(%1) = 10 AND date(%1, '+0 days') IS %1))")
-                               : QStringLiteral("%1 date");
-                    break;
-                }
-                lines << QStringLiteral("    ") + line.arg(n);
-            }
-            const QString name = QString::fromUtf8(t.name);
-            const QString create = QStringLiteral("%1 (\n%2\n)").arg(name, lines.join(QStringLiteral(",\n")));
-            statements << (engine == SqlEngine::SqlServer
-                               ? QStringLiteral("IF OBJECT_ID(N'%1', N'U') IS NULL CREATE TABLE ").arg(name) +
-                                     create
-                               : QStringLiteral("CREATE TABLE IF NOT EXISTS ") + create);
-        }
-        statements << indexesOnce(engine, indexes);
-        (engine == SqlEngine::SqlCipher    ? s.sqlCipher
-         : engine == SqlEngine::PostgreSql ? s.postgreSql
-                                           : s.sqlServer) = statements;
-    }
+    for (SqlEngine engine : {SqlEngine::SqlCipher, SqlEngine::PostgreSql, SqlEngine::SqlServer})
+        statementsOf(s, engine) = tablesAndIndexes(engine, tables, indexes);
     s.program = [](DatabaseConnection& c) { DealLedger::fill(c); };
     return s;
 }
@@ -415,57 +378,53 @@ SchemaStep gramSearchIndex() {
 // it), the index the detail window's strip reads them by, and ZPXE, the size in MB above which
 // adding photos asks first. Written to run again after a server restore of an older backup.
 SchemaStep addPhotos() {
-    struct Column {
-        const char* name;
-        const char* lite;
-        const char* pg;
-        const char* ms;
-    };
-    static const Column columns[] = {
-        {"表名", "VARCHAR(20) CHECK (typeof(表名) IN ('text', 'null') AND length(表名) <= 20)", "varchar(20)",
-         "nvarchar(20)"},
-        {"记录ID", "INTEGER CHECK (typeof(记录ID) IN ('integer', 'null'))", "integer", "int"},
-        {"序号", "INTEGER CHECK (typeof(序号) IN ('integer', 'null'))", "integer", "int"},
-        {"封面", "BOOLEAN DEFAULT 0 CHECK (封面 IN (0, 1))", "boolean DEFAULT false", "bit DEFAULT 0"},
-        {"图片", "BLOB CHECK (typeof(图片) IN ('blob', 'null'))", "bytea", "varbinary(max)"},
-        {"缩略图", "BLOB CHECK (typeof(缩略图) IN ('blob', 'null'))", "bytea", "varbinary(max)"},
-        {"宽度", "INTEGER CHECK (typeof(宽度) IN ('integer', 'null'))", "integer", "int"},
-        {"高度", "INTEGER CHECK (typeof(高度) IN ('integer', 'null'))", "integer", "int"},
-        {"字节数", "INTEGER CHECK (typeof(字节数) IN ('integer', 'null'))", "integer", "int"},
-        {"添加时间", "VARCHAR(19) CHECK (typeof(添加时间) IN ('text', 'null') AND length(添加时间) <= 19)",
-         "varchar(19)", "nvarchar(19)"},
-        {"用户代码", "VARCHAR(20) CHECK (typeof(用户代码) IN ('text', 'null') AND length(用户代码) <= 20)",
-         "varchar(20)", "nvarchar(20)"},
-    };
-    QStringList lite{QStringLiteral("    编号 INTEGER PRIMARY KEY AUTOINCREMENT")};
-    QStringList pg{QStringLiteral("    编号 serial PRIMARY KEY")};
-    QStringList ms{QStringLiteral("    编号 int IDENTITY(1,1) PRIMARY KEY")};
-    for (const Column& c : columns) {
-        const QString n = QString::fromUtf8(c.name);
-        lite << QStringLiteral("    %1 %2").arg(n, QString::fromUtf8(c.lite));
-        pg << QStringLiteral("    %1 %2").arg(n, QString::fromUtf8(c.pg));
-        ms << QStringLiteral("    %1 %2").arg(n, QString::fromUtf8(c.ms));
-    }
-    const auto table = [](const QStringList& lines) {
-        return QStringLiteral("S_照片表 (\n") + lines.join(QStringLiteral(",\n")) + QStringLiteral("\n)");
-    };
-    const auto limit = [](SqlEngine engine) {
-        const SqlDialect& dialect = SqlDialect::forEngine(engine);
-        const QString k = dialect.textLiteral(QStringLiteral("ZPXE"));
-        return QStringLiteral("INSERT INTO S_参数表 (编码, 参数值) SELECT %1, %2 WHERE NOT EXISTS "
-                              "(SELECT 1 FROM S_参数表 WHERE 编码 = %1)")
-            .arg(k, dialect.textLiteral(QStringLiteral("2048")));
-    };
+    using K = SchemaTable::Kind;
+    static const SchemaTable photos[] = {{"S_照片表",
+                                          {{"编号", K::Auto},
+                                           {"表名", K::Text, 20},
+                                           {"记录ID", K::Int},
+                                           {"序号", K::Int},
+                                           {"封面", K::Bool},
+                                           {"图片", K::Blob},
+                                           {"缩略图", K::Blob},
+                                           {"宽度", K::Int},
+                                           {"高度", K::Int},
+                                           {"字节数", K::Int},
+                                           {"添加时间", K::Text, 19},
+                                           {"用户代码", K::Text, 20}}}};
     const QStringList index{QStringLiteral("CREATE INDEX IX_照片表_记录 ON S_照片表 (表名, 记录ID, 序号)")};
     SchemaStep s;
     s.version = 9;
-    s.sqlCipher = QStringList{QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table(lite)} +
-                  indexesOnce(SqlEngine::SqlCipher, index) + QStringList{limit(SqlEngine::SqlCipher)};
-    s.postgreSql = QStringList{QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table(pg)} +
-                   indexesOnce(SqlEngine::PostgreSql, index) + QStringList{limit(SqlEngine::PostgreSql)};
-    s.sqlServer =
-        QStringList{QStringLiteral("IF OBJECT_ID(N'S_照片表', N'U') IS NULL CREATE TABLE ") + table(ms)} +
-        indexesOnce(SqlEngine::SqlServer, index) + QStringList{limit(SqlEngine::SqlServer)};
+    for (SqlEngine engine : {SqlEngine::SqlCipher, SqlEngine::PostgreSql, SqlEngine::SqlServer})
+        statementsOf(s, engine) =
+            tablesAndIndexes(engine, photos, index) +
+            QStringList{parameterOnce(engine, QStringLiteral("ZPXE"), QStringLiteral("2048"))};
+    return s;
+}
+
+// 10: the follow-ups of every record (S_跟进记录) and the viewings of listings by demands
+// (S_带看记录), the indexes a record's panel, an agent's due list and a listing's count read them
+// by, the ways of a follow-up in the dictionary, and GJTS, the days without a follow-up after which
+// an agent's record is marked in the list windows.
+SchemaStep addFollowUps() {
+    SchemaStep s;
+    s.version = 10;
+    for (SqlEngine engine : {SqlEngine::SqlCipher, SqlEngine::PostgreSql, SqlEngine::SqlServer}) {
+        const SqlDialect& dialect = SqlDialect::forEngine(engine);
+        QStringList statements =
+            tablesAndIndexes(engine, FollowUps::schemaTables(), FollowUps::indexStatements()) +
+            QStringList{
+                parameterOnce(engine, FollowUps::daysParam(), QString::number(FollowUps::defaultDays))};
+        for (const QString& way : FollowUps::ways()) {
+            const QString type = dialect.textLiteral(FollowUps::waysType());
+            const QString value = dialect.textLiteral(way);
+            statements << QStringLiteral(
+                              "INSERT INTO S_字典 (TypeName, Value) SELECT %1, %2 WHERE NOT EXISTS "
+                              "(SELECT 1 FROM S_字典 WHERE TypeName = %1 AND Value = %2)")
+                              .arg(type, value);
+        }
+        statementsOf(s, engine) = statements;
+    }
     return s;
 }
 
@@ -511,9 +470,9 @@ SchemaStep smallerSearchIndex() {
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
     static const std::vector<SchemaStep> list{
-        widenPasswords(), searchIndex(),     addChangeLog(),      matchingAndDuplicates(),
-        dealIndexes(),    ownersAndRights(), dealLedger(),        gramSearchIndex(),
-        addPhotos(),      resultIndexes(),   smallerSearchIndex()};
+        widenPasswords(), searchIndex(),     addChangeLog(),  matchingAndDuplicates(),
+        dealIndexes(),    ownersAndRights(), dealLedger(),    gramSearchIndex(),
+        addPhotos(),      addFollowUps(),    resultIndexes(), smallerSearchIndex()};
     return list;
 }
 

@@ -16,6 +16,8 @@
 #include "EditorLabel.h"
 #include "ErrorGuard.h"
 #include "FieldValueError.h"
+#include "FollowUpPanel.h"
+#include "FollowUps.h"
 #include "GroupFrame.h"
 #include "KeyPreview.h"
 #include "MessageBoxService.h"
@@ -39,6 +41,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
@@ -145,13 +148,21 @@ RecordDetailWindow::RecordDetailWindow(const RecordFamily& family, QWidget* pare
     m_body = new QWidget(this);
     outer->addWidget(m_body, 1);
     buildEditors();
+    m_followUps = new FollowUpPanel(family, this);
     if (PhotoStore::carriesPhotos(family.table)) {
+        // Photos and follow-ups side by side: the window still fits a 1280 x 800 screen.
         m_photos = new PhotoStrip(family.table, this);
-        outer->addWidget(m_photos);
-        resize(width(), sizeHint().height());
+        auto* panels = new QHBoxLayout;
+        panels->setSpacing(0);
+        panels->addWidget(m_photos, 1);
+        panels->addWidget(m_followUps, 1);
+        outer->addLayout(panels);
         connect(m_photos, &PhotoStrip::printCardRequested, this,
                 ErrorGuard::wrap(this, [this] { PrintCard(); }));
+    } else {
+        outer->addWidget(m_followUps);
     }
+    resize(width(), sizeHint().height());
 
     const auto wrapClick = [this](QToolButton* b, void (RecordDetailWindow::*f)()) {
         connect(b, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this, f](bool) { (this->*f)(); }));
@@ -348,6 +359,7 @@ void RecordDetailWindow::setSource(BatchDataSet* data, BandedGrid* grid) {
     bindEditors();
     if (m_photos)
         m_photos->setSource(data);
+    m_followUps->setSource(data);
     // Whoever moves the data set between browse and edit (the list's grid too), the window follows.
     connect(data, &BatchDataSet::stateChanged, this, [this] {
         if (isVisible())
@@ -423,7 +435,10 @@ QGridLayout* RecordDetailWindow::groupGrid(const QString& title) const {
 void RecordDetailWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        ErrorGuard::run(this, [this] { FormShow(); });
+        ErrorGuard::run(this, [this] {
+            FormShow();
+            m_followUps->refresh();
+        });
 }
 
 void RecordDetailWindow::FormShow() {
@@ -543,8 +558,11 @@ void RecordDetailWindow::TbDeleteClick() {
         MessageBoxService::refuse(this, UserRights::refusalText());
         return;
     }
+    // A record's follow-ups go with it: the question says how many.
+    const int followUps = FollowUps::count(Session::current().ADOConnection1, m_family.table,
+                                           m_data->value(m_family.keyField).toLongLong());
     if (!MessageBoxService::ask(this, m_family.deleteQuestion + m_data->text(m_family.billColumn) +
-                                          QStringLiteral("？")))
+                                          FollowUps::deleteNote(followUps) + QStringLiteral("？")))
         return;
     m_data->deleteCurrent();
     m_data->applyBatch();
@@ -747,8 +765,8 @@ bool RecordDetailWindow::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter on a photo opens it in the viewer.
-        if (m_photos && m_photos->isAncestorOf(focusWidget()))
+        // Enter on a photo opens it in the viewer, on a viewing its outcome.
+        if ((m_photos && m_photos->isAncestorOf(focusWidget())) || m_followUps->isAncestorOf(focusWidget()))
             return false;
         focusNextChild();
         return true;
@@ -774,6 +792,10 @@ bool RecordDetailWindow::FormKeyDown(QKeyEvent* event) {
         return TbPrint->isEnabled() ? (TbPrint->click(), true) : true;
     case Qt::Key_F10:
         return TbMatch && TbMatch->isEnabled() ? (TbMatch->click(), true) : false;
+    case Qt::Key_F11:
+        if (m_followUps->BtAdd->isEnabled())
+            m_followUps->BtAdd->click();
+        return true;
     default:
         return false;
     }

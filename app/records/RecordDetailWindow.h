@@ -19,6 +19,7 @@ class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class PhotoStrip;
+class FollowUpPanel;
 class QToolButton;
 class RecordStateMachine;
 
@@ -93,6 +94,8 @@ public:
     // The 照片 strip of the families whose records carry photos (null for the others), and the
     // window card (房源推广单) printed from it like the bill.
     PhotoStrip* photoStrip() const { return m_photos; }
+    // The 跟进 panel (F11 adds a follow-up), in every family's window.
+    FollowUpPanel* followUpPanel() const { return m_followUps; }
     bool PrintCard();
     BillPrinter* card() const { return m_card.get(); }
     static QString cardTemplate() { return QStringLiteral("/Template/房源推广单.Rtm"); }
@@ -153,6 +156,7 @@ private:
     KeyPreview* m_keys = nullptr;
     std::unique_ptr<BillPrinter> m_bill;
     PhotoStrip* m_photos = nullptr;
+    FollowUpPanel* m_followUps = nullptr;
     std::unique_ptr<BillPrinter> m_card;
     QVariantMap printedRecord() const;
 };

@@ -12,6 +12,7 @@
 #include "ExportLog.h"
 #include "ExportTable.h"
 #include "FamilyWatchers.h"
+#include "FollowUps.h"
 #include "FreeQuery.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
@@ -27,6 +28,7 @@
 #include "UserRights.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,6 +81,9 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
         bind(TbPrint, &RecordListWindow::TbPrintClick);
     connect(dxDBGrid1, &BandedGrid::gridDoubleClicked, this,
             ErrorGuard::wrap(this, [this] { dxDBGrid1DblClick(); }));
+    // The agent's records without a follow-up for the parameter's days are marked, read again
+    // whenever the list is.
+    connect(QryData, &BatchDataSet::opened, this, ErrorGuard::wrap(this, [this] { MarkStaleRecords(); }));
     // Other agents' customers' numbers show masked in the grid, the detail and the bill.
     if (!family.privatePhones.isEmpty())
         PhoneMask::install(*QryData, family.privatePhones, family.phoneOwners);
@@ -244,8 +249,11 @@ void RecordListWindow::TbDeleteClick() {
         MessageBoxService::refuse(this, UserRights::refusalText());
         return;
     }
+    // A record's follow-ups go with it: the question says how many.
+    const int followUps = FollowUps::count(Session::current().ADOConnection1, m_family.table,
+                                           QryData->value(m_family.keyField).toLongLong());
     if (!MessageBoxService::ask(this, m_family.deleteQuestion + QryData->text(m_family.billColumn) +
-                                          QStringLiteral("？")))
+                                          FollowUps::deleteNote(followUps) + QStringLiteral("？")))
         return;
     QryData->deleteCurrent();
     QryData->applyBatch();
@@ -312,4 +320,40 @@ bool RecordListWindow::FormKeyDown(QKeyEvent* event) {
     default:
         return false;
     }
+}
+
+void RecordListWindow::MarkStaleRecords() {
+    DatabaseConnection& c = Session::current().ADOConnection1;
+    const QString user = Session::current().CurrentUser.UserCode;
+    const int key = QryData->columnIndex(m_family.keyField);
+    const int owner = QryData->columnIndex(PhoneMask::ownerColumn());
+    const int registered = QryData->columnIndex(m_family.dateColumn);
+    m_stale.clear();
+    if (user.isEmpty() || key < 0 || owner < 0 || QryData->isEmpty()) {
+        QryData->setRowMark({});
+        return;
+    }
+    QList<qint64> mine;
+    for (int r = 0; r < QryData->recordCount(); ++r)
+        if (QryData->valueAt(r, owner).toString() == user)
+            mine << QryData->valueAt(r, key).toLongLong();
+    const QHash<qint64, QDate> last = FollowUps::lastContacts(c, m_family.table, mine);
+    const int days = FollowUps::days(c);
+    const QDate today = QDate::currentDate();
+    for (int r = 0; r < QryData->recordCount(); ++r) {
+        if (QryData->valueAt(r, owner).toString() != user)
+            continue;
+        const qint64 id = QryData->valueAt(r, key).toLongLong();
+        const QDate contact = last.contains(id) ? last.value(id)
+                              : registered >= 0 ? QryData->valueAt(r, registered).toDate()
+                                                : QDate();
+        if (FollowUps::stale(contact, today, days))
+            m_stale.insert(id);
+    }
+    const QString tip = QStringLiteral("已超过 %1 天未跟进").arg(days);
+    QryData->setRowMark([this, key, tip](const BatchDataSet& data, int row) -> std::pair<QVariant, QString> {
+        if (!m_stale.contains(data.valueAt(row, key).toLongLong()))
+            return {};
+        return {QColor(0xff, 0xe4, 0xc4), tip};
+    });
 }

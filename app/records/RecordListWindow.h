@@ -3,6 +3,7 @@
 #include "Ttemplet.h"
 
 #include <QHash>
+#include <QSet>
 
 struct RecordFamily;
 class QCheckBox;
@@ -49,6 +50,10 @@ public:
     // Lists the day of record id in every state and makes it the current row; false when the
     // record is not there (deleted meanwhile).
     bool QueryRecord(qint64 id);
+    // Marks the listed records of the logged-in agent that had no follow-up for the parameter's
+    // days (counted from registration when they never had one).
+    void MarkStaleRecords();
+    bool isMarkedStale(qint64 id) const { return m_stale.contains(id); }
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -62,4 +67,5 @@ private:
     const RecordFamily& m_family;
     RecordDetailWindow* m_detail = nullptr;
     QHash<QString, QCheckBox*> m_boxes;
+    QSet<qint64> m_stale;
 };

@@ -4,6 +4,8 @@
 #include "BatchDataSet.h"
 #include "ErrorGuard.h"
 #include "FamilyRegistry.h"
+#include "FollowUpPanel.h"
+#include "FollowUps.h"
 #include "KeyPreview.h"
 #include "OpenRecord.h"
 #include "PhoneMask.h"
@@ -40,6 +42,11 @@ RecordMatchWindow::RecordMatchWindow(const QString& table, const QVariantMap& re
     tools->setSpacing(1);
     TbOpen = ToolBarItems::addButton(bar, QStringLiteral("TbOpen"), QStringLiteral("查看"), 7);
     TbOpen->setToolTip(QStringLiteral("查看 (Enter)"));
+    // A demand's client is taken to see a listing found for it.
+    if (!FollowUps::listingTableOf(m_table).isEmpty()) {
+        TbViewing = ToolBarItems::addButton(bar, QStringLiteral("TbViewing"), QStringLiteral("带看"), 3);
+        TbViewing->setToolTip(QStringLiteral("带看 (F11)"));
+    }
     ToolBarItems::addSeparator(bar);
     Tbclose = ToolBarItems::addButton(bar, QStringLiteral("Tbclose"), QStringLiteral("退出"), 5);
     Tbclose->setToolTip(QStringLiteral("退出 (Esc)"));
@@ -90,6 +97,9 @@ RecordMatchWindow::RecordMatchWindow(const QString& table, const QVariantMap& re
     outer->addWidget(LbCount);
 
     connect(TbOpen, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbOpenClick(); }));
+    if (TbViewing)
+        connect(TbViewing, &QToolButton::clicked, this,
+                ErrorGuard::wrap(this, [this](bool) { TbViewingClick(); }));
     connect(Tbclose, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { close(); }));
     connect(dxDBGrid1, &BandedGrid::gridDoubleClicked, this,
             ErrorGuard::wrap(this, [this] { TbOpenClick(); }));
@@ -160,8 +170,23 @@ void RecordMatchWindow::TbOpenClick() {
     dxDBGrid1->locate(key);
 }
 
+void RecordMatchWindow::TbViewingClick() {
+    if (!TbViewing || m_data->currentRow() < 0)
+        return;
+    // PostgreSQL names the key column in lower case.
+    qint64 demandId = 0;
+    for (auto it = m_record.cbegin(); it != m_record.cend(); ++it)
+        if (it.key().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            demandId = it.value().toLongLong();
+    const QString subject = QStringLiteral("收件号：%1").arg(m_subject);
+    FollowUpPanel::planViewing(this, m_table, demandId, subject, m_data->text(QStringLiteral("收件号")));
+}
+
 bool RecordMatchWindow::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
+    case Qt::Key_F11:
+        TbViewingClick();
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         TbOpenClick();

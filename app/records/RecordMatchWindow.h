@@ -25,6 +25,8 @@ public:
     void runQuery();
     // Opens the focused record in its family's windows, then lists again (it may have changed).
     void TbOpenClick();
+    // 带看 (F11), for a demand's results: a viewing of the focused listing.
+    void TbViewingClick();
     bool FormKeyDown(QKeyEvent* event);
 
     QString resultTable() const { return m_resultTable; }
@@ -33,6 +35,7 @@ public:
     QLabel* Panel1;
     QLabel* LbCriteria;
     QToolButton* TbOpen;
+    QToolButton* TbViewing = nullptr;
     QToolButton* Tbclose;
     BandedGrid* dxDBGrid1;
     QLabel* LbCount;

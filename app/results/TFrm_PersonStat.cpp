@@ -72,12 +72,13 @@ QList<ResultTable::Column> TFrm_PersonStat::monthColumns() {
             {QStringLiteral("出售登记"), K::Number, 0}, {QStringLiteral("求租登记"), K::Number, 0},
             {QStringLiteral("求购登记"), K::Number, 0}, {QStringLiteral("出租成交"), K::Number, 0},
             {QStringLiteral("出售成交"), K::Number, 0}, {QStringLiteral("成交合计"), K::Number, 0},
-            {QStringLiteral("佣金"), K::Money, 110}};
+            {QStringLiteral("佣金"), K::Money, 110},    {QStringLiteral("跟进"), K::Number, 0},
+            {QStringLiteral("带看"), K::Number, 0}};
 }
 
 QVariantList TFrm_PersonStat::monthRow(const AgencyStatistics::Month& m) {
-    return {m.month,        m.leaseListings, m.saleListings, m.rentDemands, m.purchaseDemands,
-            m.leasesClosed, m.salesClosed,   m.deals(),      m.commission};
+    return {m.month,       m.leaseListings, m.saleListings, m.rentDemands, m.purchaseDemands, m.leasesClosed,
+            m.salesClosed, m.deals(),       m.commission,   m.followUps,   m.viewings};
 }
 
 void TFrm_PersonStat::query() {

@@ -54,6 +54,7 @@ struct BatchDataSet::Private {
     std::function<QVariant()> drawNumber;
     std::vector<ChangeWatcher> watchers;
     DisplayFilter displayFilter;
+    RowMark rowMark;
 
     QVariantList decodeAll(const BatchRow& row) const {
         QVariantList values;
@@ -359,6 +360,13 @@ void BatchDataSet::setDisplayFilter(DisplayFilter filter) {
     d->displayFilter = std::move(filter);
     if (!d->rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+void BatchDataSet::setRowMark(RowMark mark) {
+    d->rowMark = std::move(mark);
+    if (!d->rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 QString BatchDataSet::displayTextAt(int row, int column) const {
@@ -720,6 +728,10 @@ QVariant BatchDataSet::data(const QModelIndex& index, int role) const {
         if (boolean)
             return d->valueAt(row, column).toBool() ? Qt::Checked : Qt::Unchecked;
         return {};
+    case Qt::BackgroundRole:
+        return d->rowMark ? d->rowMark(*this, row).first : QVariant();
+    case Qt::ToolTipRole:
+        return d->rowMark ? QVariant(d->rowMark(*this, row).second) : QVariant();
     default:
         return {};
     }

@@ -110,6 +110,9 @@ public:
         std::function<QString(const BatchDataSet&, int row, int column, const QString& text)>;
     void setDisplayFilter(DisplayFilter filter);
     QString displayTextAt(int row, int column) const;
+    // A mark of whole rows (a background colour, with a tool tip saying why); no brush: no mark.
+    using RowMark = std::function<std::pair<QVariant, QString>(const BatchDataSet&, int row)>;
+    void setRowMark(RowMark mark);
     // Whether the cell holds a value given in this data set (typed, set, pending), not one as read.
     bool isChangedAt(int row, int column) const;
     // The current row's display text, and whether it hides the value.

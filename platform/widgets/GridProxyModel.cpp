@@ -250,7 +250,10 @@ QVariant GridProxyModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(m_centred ? Qt::Alignment(Qt::AlignCenter)
                                              : (Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::ToolTipRole:
-        return m_hint.isEmpty() ? QVariant() : QVariant(m_hint);
+        // The grid's hint, else what the row says of itself (a mark).
+        if (!m_hint.isEmpty())
+            return m_hint;
+        break;
     case Qt::DisplayRole:
         if (isCheckColumn(mapToSource(index).column()))
             return {};

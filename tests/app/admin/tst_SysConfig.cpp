@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(storedRates(), stored);
         QCOMPARE(memoryRates(), memory);
         QCOMPARE(GetParam(QStringLiteral("DisPlayTel")), QStringLiteral("1"));
-        QCOMPARE(bed.count(QStringLiteral("select count(*) from S_参数表")), missingKey.isEmpty() ? 12 : 11);
+        QCOMPARE(bed.count(QStringLiteral("select count(*) from S_参数表")), missingKey.isEmpty() ? 13 : 12);
         if (!messages.isEmpty()) {
             QCOMPARE(MessageBoxService::last().icon, MsgIcon::Information);
             QCOMPARE(MessageBoxService::shown().first().icon,
@@ -286,6 +286,38 @@ private slots:
             bed.column(QStringLiteral("select 变更内容 from S_操作日志 where 操作='修改参数' and 变更内容 "
                                       "like 'ZPXE%'")),
             stored == QLatin1String("2048") ? QString() : QStringLiteral("ZPXE「2048」→「%1」").arg(stored));
+    }
+
+    void followUpDays_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("stored");
+        const QString saved = QStringLiteral("保存成功！");
+        QTest::newRow("a week") << "7" << QStringList{saved} << "7";
+        QTest::newRow("one day") << "1" << QStringList{saved} << "1";
+        QTest::newRow("nought refused") << "0" << QStringList{TSysConfigFrm::daysError(), saved} << "15";
+        QTest::newRow("text refused") << "x" << QStringList{TSysConfigFrm::daysError(), saved} << "15";
+    }
+    // The days without a follow-up after which an agent's records are marked, on a page of their own.
+    void followUpDays() {
+        QFETCH_GLOBAL(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, stored);
+        AdminTestBed bed(engine);
+        GuiTestScope scope;
+        withDialog([&](TSysConfigFrm* d) {
+            QCOMPARE(d->Pc1->tabText(5), QStringLiteral("跟进参数"));
+            d->Pc1->setCurrentIndex(5);
+            QVERIFY(d->dxEdit10->isVisible());
+            QCOMPARE(d->dxEdit10->accessibleName(), QStringLiteral("未跟进天数"));
+            QCOMPARE(d->dxEdit10->text(), QStringLiteral("15"));
+            d->dxEdit10->clear();
+            ShellTestDb::typeText(d->dxEdit10, typed);
+            QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+        });
+        QCOMPARE(AdminTestBed::shownTexts(), messages);
+        QCOMPARE(GetParam(QStringLiteral("GJTS")), stored);
     }
 
     void telephoneSwitch_data() {

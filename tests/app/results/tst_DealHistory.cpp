@@ -365,7 +365,8 @@ private slots:
                 const QStringList total = grid(w->GridMonths).last();
                 QCOMPARE(total.mid(5),
                          (QStringList{QString::number(expected.leases), QString::number(expected.sales),
-                                      QString::number(deals), expected.commission}));
+                                      QString::number(deals), expected.commission, QStringLiteral("0"),
+                                      QStringLiteral("0")}));
                 QCOMPARE(
                     grid(w->GridStock).last().mid(2),
                     (QStringList{QString::number(expected.stockLeases), QString::number(expected.stockSales),

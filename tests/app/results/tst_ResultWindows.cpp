@@ -91,7 +91,9 @@ class TestResultWindows : public QObject {
                 QString::number(m.leasesClosed),
                 QString::number(m.salesClosed),
                 QString::number(m.deals()),
-                QString::number(m.commission, 'f', 2)};
+                QString::number(m.commission, 'f', 2),
+                QString::number(m.followUps),
+                QString::number(m.viewings)};
     }
 
     static void exportVia(ResultsWindow* w, QToolButton* button, const QString& path, const char* suffix) {

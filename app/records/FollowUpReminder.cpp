@@ -1,0 +1,154 @@
+#include "FollowUpReminder.h"
+
+#include "ErrorGuard.h"
+#include "FollowUps.h"
+#include "KeyPreview.h"
+#include "MessageBoxService.h"
+#include "ModalSeam.h"
+#include "OpenRecord.h"
+#include "PhoneMask.h"
+#include "ProgramEnd.h"
+#include "ProgramLook.h"
+#include "Session.h"
+#include "ToolBarItems.h"
+
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+bool FollowUpReminder::s_returning = false;
+
+namespace {
+constexpr int kTableRole = Qt::UserRole + 1;
+constexpr int kIdRole = Qt::UserRole + 2;
+} // namespace
+
+FollowUpReminder::FollowUpReminder(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("跟进提醒"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    setFont(ProgramLook::song(14));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 4);
+    outer->setSpacing(0);
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    auto* tools = new QHBoxLayout(bar);
+    tools->setContentsMargins(4, 1, 4, 1);
+    tools->setSpacing(1);
+    TbOpen = ToolBarItems::addButton(bar, QStringLiteral("TbOpen"), QStringLiteral("查看"), 7);
+    ToolBarItems::addSeparator(bar);
+    Tbclose = ToolBarItems::addButton(bar, QStringLiteral("Tbclose"), QStringLiteral("退出"), 5);
+    tools->addStretch(1);
+    outer->addWidget(bar);
+    outer->addWidget(ToolBarItems::titlePanel(this, QStringLiteral("跟进提醒")));
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("LvDue"));
+    m_list->setAccessibleName(QStringLiteral("到期跟进"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAlternatingRowColors(true);
+    m_list->setHeaderLabels({QStringLiteral("下次跟进"), QStringLiteral("业务"), QStringLiteral("收件号"),
+                             QStringLiteral("房屋地址"), QStringLiteral("联系人"), QStringLiteral("联系电话"),
+                             QStringLiteral("方式"), QStringLiteral("内容")});
+    for (const auto& [column, width] :
+         {std::pair{0, 100}, {1, 60}, {2, 80}, {3, 240}, {4, 80}, {5, 120}, {6, 50}})
+        m_list->setColumnWidth(column, width);
+    outer->addWidget(m_list, 1);
+    LbCount = new QLabel(this);
+    LbCount->setObjectName(QStringLiteral("LbCount"));
+    LbCount->setContentsMargins(8, 2, 8, 2);
+    outer->addWidget(LbCount);
+    resize(1000, 520);
+
+    connect(TbOpen, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbOpenClick(); }));
+    connect(Tbclose, &QToolButton::clicked, this, [this](bool) { close(); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this,
+            ErrorGuard::wrap(this, [this](QTreeWidgetItem*, int) { TbOpenClick(); }));
+    m_keys = new KeyPreview(this, [this](QKeyEvent* e) {
+        bool taken = false;
+        ErrorGuard::run(this, [&] { taken = FormKeyDown(e); });
+        return taken;
+    });
+    refresh();
+}
+
+FollowUpReminder::~FollowUpReminder() = default;
+
+void FollowUpReminder::refresh() {
+    const QString table =
+        m_list->currentItem() ? m_list->currentItem()->data(0, kTableRole).toString() : QString();
+    const qint64 id = m_list->currentItem() ? m_list->currentItem()->data(0, kIdRole).toLongLong() : 0;
+    m_list->clear();
+    const std::vector<FollowUps::Due> due = FollowUps::due(
+        Session::current().ADOConnection1, Session::current().CurrentUser.UserCode, QDate::currentDate());
+    QList<QTreeWidgetItem*> items;
+    QTreeWidgetItem* again = nullptr;
+    for (const FollowUps::Due& d : due) {
+        // H_出租表 -> 出租
+        auto* item =
+            new QTreeWidgetItem({d.next.toString(Qt::ISODate), d.familyTable.mid(2, 2), d.bill, d.address,
+                                 d.contact, PhoneMask::shown(d.phone, d.ownerCode), d.way, d.text});
+        item->setData(0, kTableRole, d.familyTable);
+        item->setData(0, kIdRole, d.recordId);
+        if (d.familyTable == table && d.recordId == id && !again)
+            again = item;
+        items << item;
+    }
+    m_list->addTopLevelItems(items);
+    if (!items.isEmpty())
+        m_list->setCurrentItem(again ? again : items.first());
+    const QString said = QStringLiteral("到期跟进 %1 条").arg(items.size());
+    LbCount->setText(said);
+    LbCount->setAccessibleName(said);
+    TbOpen->setEnabled(!items.isEmpty());
+}
+
+void FollowUpReminder::TbOpenClick() {
+    const QTreeWidgetItem* item = m_list->currentItem();
+    if (!item)
+        return;
+    OpenRecord(item->data(0, kTableRole).toString(), item->data(0, kIdRole), this);
+    refresh();
+}
+
+bool FollowUpReminder::FormKeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        TbOpenClick();
+        return true;
+    case Qt::Key_Escape:
+    case Qt::Key_F9:
+        close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FollowUpReminder::check(QWidget* parent) {
+    if (s_returning) {
+        s_returning = false;
+        return;
+    }
+    if (ProgramEnd::requested() || !Session::current().loggedIn())
+        return;
+    DatabaseConnection* connection = Session::openConnection();
+    if (!connection)
+        return;
+    const int due = int(
+        FollowUps::due(*connection, Session::current().CurrentUser.UserCode, QDate::currentDate()).size());
+    if (due == 0 || !MessageBoxService::ask(parent, question(due)))
+        return;
+    s_returning = true;
+    FollowUpReminder window(parent);
+    ModalSeam::exec(&window);
+}
