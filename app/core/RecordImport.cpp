@@ -18,12 +18,14 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 QString quoted(const QString& caption, const QString& text) {
-    return QStringLiteral("%1“%2”").arg(caption, text.size() > 30 ? text.left(30) + QStringLiteral("…") : text);
+    return QStringLiteral("%1“%2”").arg(caption,
+                                        text.size() > 30 ? text.left(30) + QStringLiteral("…") : text);
 }
 
 bool readNumber(const QString& text, double* value) {
@@ -177,10 +179,10 @@ QVariant RecordImport::convert(const ImportColumn& c, const QString& raw, QStrin
         return d;
     }
     case BatchDataSet::ColumnKind::Boolean: {
-        static const QStringList yes{QStringLiteral("是"), QStringLiteral("1"), QStringLiteral("true"),
-                                     QStringLiteral("y"), QStringLiteral("yes"), QStringLiteral("√")};
-        static const QStringList no{QStringLiteral("否"), QStringLiteral("0"), QStringLiteral("false"),
-                                    QStringLiteral("n"), QStringLiteral("no"), QString()};
+        static const QStringList yes{QStringLiteral("是"), QStringLiteral("1"),   QStringLiteral("true"),
+                                     QStringLiteral("y"),  QStringLiteral("yes"), QStringLiteral("√")};
+        static const QStringList no{QStringLiteral("否"), QStringLiteral("0"),  QStringLiteral("false"),
+                                    QStringLiteral("n"),  QStringLiteral("no"), QString()};
         if (yes.contains(text, Qt::CaseInsensitive))
             return true;
         if (no.contains(text, Qt::CaseInsensitive))
@@ -262,7 +264,8 @@ void RecordImport::checkRegistered(QList<Row>& rows) {
             }
         }
     }
-    const auto lookUp = [&](const QHash<QString, QList<int>>& keys, const QString& keySql, const QString& what) {
+    const auto lookUp = [&](const QHash<QString, QList<int>>& keys, const QString& keySql,
+                            const QString& what) {
         if (keys.isEmpty())
             return;
         const QStringList list = keys.keys();
@@ -270,7 +273,8 @@ void RecordImport::checkRegistered(QList<Row>& rows) {
         for (int i = 0; i < list.size(); ++i)
             places << QStringLiteral(":K%1").arg(i);
         FreeQuery q(m_connection);
-        const QString state = m_family.duplicateState.isEmpty() ? QString() : QStringLiteral(", ") + m_family.stateColumn;
+        const QString state =
+            m_family.duplicateState.isEmpty() ? QString() : QStringLiteral(", ") + m_family.stateColumn;
         q.setSql(QStringLiteral("Select %1 as DupKey, %2%3 from %4 where %1 IN (%5)")
                      .arg(keySql, m_family.billColumn, state, m_family.table, places.join(u',')));
         for (int i = 0; i < list.size(); ++i)
@@ -470,6 +474,9 @@ RecordImport::Outcome RecordImport::run(const QString& path, int sheet, const QS
         outcome.error = e.message();
     }
     forgetFileRows();
+    // In the sheet's order, however the batches fell.
+    std::stable_sort(outcome.skipped.begin(), outcome.skipped.end(),
+                     [](const Skipped& a, const Skipped& b) { return a.line < b.line; });
     if (outcome.imported > 0)
         AuditTrail::event(m_connection, m_family.listCaption, QStringLiteral("导入"),
                           QStringLiteral("%1 行").arg(outcome.imported));

@@ -29,9 +29,9 @@ public:
     struct Row {
         int line = 0; // in the sheet, from 1
         QStringList cells;
-        QList<QPair<int, QVariant>> values; // column index in columns(), the value written
-        QStringList problems;               // any of them keeps the row out
-        QStringList duplicates;             // keep the row out unless duplicates are wanted
+        QList<QPair<int, QVariant>> values;             // column index in columns(), the value written
+        QStringList problems;                           // any of them keeps the row out
+        QStringList duplicates;                         // keep the row out unless duplicates are wanted
         QList<QPair<QString, QString>> notInDictionary; // dictionary type, value
     };
     // What a look at the whole sheet found, before anything is written.
@@ -52,7 +52,7 @@ public:
         int imported = 0;
         int batches = 0; // committed
         bool cancelled = false;
-        QString error;   // a batch the database refused: the import stopped there
+        QString error; // a batch the database refused: the import stopped there
         QList<Skipped> skipped;
         QStringList headers;
     };

@@ -22,7 +22,5 @@ public:
     static void read(const QString& path, int sheet, const RowSink& sink);
 
     // The file dialog's filter of what can be read.
-    static QString filter() {
-        return QStringLiteral("电子表格 (*.xlsx *.xls *.csv *.txt);;所有文件 (*)");
-    }
+    static QString filter() { return QStringLiteral("电子表格 (*.xlsx *.xls *.csv *.txt);;所有文件 (*)"); }
 };

@@ -31,9 +31,7 @@ public:
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
 
-    bool has(const QString& name) const {
-        return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
-    }
+    bool has(const QString& name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
 
     // Streams a part through handle(reader, token); a missing optional part is no error.
     template <class Handle> void stream(const QString& name, bool required, Handle handle) const {

@@ -63,8 +63,7 @@ private slots:
         QFile::remove(ImportMapping::memoryFile());
         QVERIFY(m_dir.isValid());
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(IMPORT_SHEETS_SCRIPT), m_dir.path()});
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(IMPORT_SHEETS_SCRIPT), m_dir.path()});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     }
@@ -76,17 +75,19 @@ private slots:
         QTest::addColumn<QStringList>("expected"); // some of the rows read, "line:cell|cell"
         const QString first =
             QStringLiteral("1:房屋地址|房型|租金|竣工日期|区域|联系人|联系电话一|备注不导入");
-        const QString dated = QStringLiteral("2:文一路 1 号|两室一厅|1800|2020-05-17|西湖|王先生|13900000001|x");
+        const QString dated =
+            QStringLiteral("2:文一路 1 号|两室一厅|1800|2020-05-17|西湖|王先生|13900000001|x");
         QTest::newRow("xlsx by openpyxl, second sheet, a date in a custom format")
             << "listings.xlsx" << 1 << QStringList{"说明", "房源"}
             << QStringList{first, dated, "11:文一路 9 号|两室|1234.5|2019/3/2|西湖|冯|13900000009"};
-        QTest::newRow("xls by xlwt")
-            << "listings.xls" << 0 << QStringList{"房源", "空表"}
-            << QStringList{first, dated, "5:文一路 4 号|一室|900|2023-13-45|西湖|钱|13900000004"};
+        QTest::newRow("xls by xlwt") << "listings.xls" << 0 << QStringList{"房源", "空表"}
+                                     << QStringList{first, dated,
+                                                    "5:文一路 4 号|一室|900|2023-13-45|西湖|钱|13900000004"};
         QTest::newRow("csv in GBK, a quoted field with a comma, a quote and a line break")
             << "listings_gbk.csv" << 0 << QStringList{"listings_gbk"}
             << QStringList{first, "2:文一路 1 号|两室一厅|1800|2020-05-17|西湖|王先生|13900000001|x",
-                           QStringLiteral("11:文一路 9 号|两室|1234.5|2019/3/2|西湖|冯|13900000009|南面,\"阳光\"\n好")};
+                           QStringLiteral(
+                               "11:文一路 9 号|两室|1234.5|2019/3/2|西湖|冯|13900000009|南面,\"阳光\"\n好")};
         QTest::newRow("UTF-8 without a byte order mark, tabs")
             << "listings_tab.txt" << 0 << QStringList{"listings_tab"}
             << QStringList{first, "4:文一路 3 号|一室|面议||西湖|赵|13900000003"};
@@ -134,8 +135,8 @@ private slots:
         const QString path = m_dir.filePath(name);
         RecordImport import(LeaseFamily::get(), bed.connection());
         map(import, path, sheet);
-        QCOMPARE(import.mapping(), (QStringList{"房屋地址", "房型", "租金", "竣工日期", "区域", "联系人",
-                                                "联系电话一", ""}));
+        QCOMPARE(import.mapping(),
+                 (QStringList{"房屋地址", "房型", "租金", "竣工日期", "区域", "联系人", "联系电话一", ""}));
 
         const RecordImport::Survey survey = import.survey(path, sheet);
         const QHash<int, QString> expected{
@@ -164,24 +165,24 @@ private slots:
         QCOMPARE(outcome.skipped.first().line, 3);
         QCOMPARE(outcome.skipped.first().cells.value(0), QStringLiteral("文一路 2 号"));
 
-        // Written as a clerk's new records: bill numbers drawn from the counter, the clerk, today, the first state.
+        // Written as a clerk's new records: bill numbers drawn from the counter, the clerk, today, the first
+        // state.
         FreeQuery q(bed.connection());
         q.setSql(QStringLiteral("Select * from H_出租表 where 房屋地址 like :A order by ID"));
         q.setParam(QStringLiteral("A"), QStringLiteral("文一路%"));
         q.open();
         QStringList rows;
         for (q.first(); !q.eof(); q.next())
-            rows << QStringList{q.text(QStringLiteral("收件号")), q.text(QStringLiteral("房屋地址")),
-                                q.text(QStringLiteral("租金")), q.text(QStringLiteral("竣工日期")),
-                                q.text(QStringLiteral("状态位")), q.text(QStringLiteral("编辑人")),
+            rows << QStringList{q.text(QStringLiteral("收件号")),     q.text(QStringLiteral("房屋地址")),
+                                q.text(QStringLiteral("租金")),       q.text(QStringLiteral("竣工日期")),
+                                q.text(QStringLiteral("状态位")),     q.text(QStringLiteral("编辑人")),
                                 q.text(QStringLiteral("编辑人代码")), q.text(QStringLiteral("编辑日期"))}
                         .join(u'|');
         const QString today = DateText::today();
-        QCOMPARE(rows, (QStringList{
-                           QStringLiteral("%1|文一路 1 号|1800|2020-05-17|未出租|张三|zs|%2")
-                               .arg(BillNoText(counter), today),
-                           QStringLiteral("%1|文一路 9 号|1234.5|2019-03-02|未出租|张三|zs|%2")
-                               .arg(BillNoText(counter + 1), today)}));
+        QCOMPARE(rows, (QStringList{QStringLiteral("%1|文一路 1 号|1800|2020-05-17|未出租|张三|zs|%2")
+                                        .arg(BillNoText(counter), today),
+                                    QStringLiteral("%1|文一路 9 号|1234.5|2019-03-02|未出租|张三|zs|%2")
+                                        .arg(BillNoText(counter + 1), today)}));
         QCOMPARE(bed.billCounter(QStringLiteral("A")), counter + 2);
         // The change log and the search index, as for saves; and the import itself in the log.
         QCOMPARE(RecordSearch::find(bed.connection(), QStringLiteral("文一路")).hits.size(), 2);
