@@ -11,11 +11,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-ImportReportWindow::ImportReportWindow(const QString& title, const RecordImport::Outcome& outcome, QWidget* parent)
+ImportReportWindow::ImportReportWindow(const QString& title, const RecordImport::Outcome& outcome,
+                                       QWidget* parent)
     : QDialog(parent), m_title(title) {
     setObjectName(QStringLiteral("ImportReportWindow"));
     setWindowTitle(QStringLiteral("导入结果"));
-    resize(900, 520);
+    resize(1000, 560);
     auto* layout = new QVBoxLayout(this);
     LbResult = new QLabel(summary(outcome), this);
     LbResult->setObjectName(QStringLiteral("LbResult"));
@@ -39,10 +40,16 @@ ImportReportWindow::ImportReportWindow(const QString& title, const RecordImport:
         const RecordImport::Skipped& s = outcome.skipped[r];
         for (int c = 0; c < reason; ++c)
             GridSkipped->setItem(r, c, new QTableWidgetItem(s.cells.value(c)));
-        GridSkipped->setItem(r, reason, new QTableWidgetItem(s.reason));
+        auto* why = new QTableWidgetItem(s.reason);
+        why->setToolTip(s.reason);
+        GridSkipped->setItem(r, reason, why);
         GridSkipped->setItem(r, reason + 1, new QTableWidgetItem(QString::number(s.line)));
     }
     GridSkipped->resizeColumnsToContents();
+    // On screen the reason comes first; the saved sheet keeps the file's own layout.
+    GridSkipped->horizontalHeader()->moveSection(reason + 1, 0);
+    GridSkipped->horizontalHeader()->moveSection(reason + 1, 0);
+    GridSkipped->setColumnWidth(reason, qMin(GridSkipped->columnWidth(reason), 360));
     layout->addWidget(GridSkipped, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -76,7 +83,8 @@ QString ImportReportWindow::summary(const RecordImport::Outcome& outcome) {
     else
         text = QStringLiteral("已导入 %1 行。").arg(outcome.imported);
     if (!outcome.skipped.isEmpty())
-        text += QStringLiteral("\n以下 %1 行未导入，可保存为表格，改正后再导入。").arg(outcome.skipped.size());
+        text +=
+            QStringLiteral("\n以下 %1 行未导入，可保存为表格，改正后再导入。").arg(outcome.skipped.size());
     return text;
 }
 

@@ -198,14 +198,17 @@ void ImportWindow::fillMapping() {
     const QStringList guessed = ImportMapping::guess(m_family.table, m_import->columns(), m_headers);
     GridMapping->setRowCount(int(m_headers.size()));
     for (int r = 0; r < m_headers.size(); ++r) {
-        const QString header = m_headers[r].isEmpty() ? QStringLiteral("（第 %1 列）").arg(r + 1) : m_headers[r];
+        const QString header =
+            m_headers[r].isEmpty() ? QStringLiteral("（第 %1 列）").arg(r + 1) : m_headers[r];
         GridMapping->setItem(r, 0, new QTableWidgetItem(header));
         auto* box = new QComboBox(GridMapping);
         box->setObjectName(QStringLiteral("CbMap%1").arg(r));
         box->setAccessibleName(QStringLiteral("导入到 %1").arg(header));
         box->addItem(QStringLiteral("（不导入）"), QString());
         for (const ImportColumn& c : m_import->columns())
-            box->addItem(c.caption, c.column);
+            box->addItem(c.caption == c.column ? c.caption
+                                               : QStringLiteral("%1（%2）").arg(c.caption, c.column),
+                         c.column);
         box->setCurrentIndex(qMax(0, box->findData(guessed.value(r))));
         GridMapping->setCellWidget(r, 1, box);
     }
@@ -266,7 +269,9 @@ void ImportWindow::fillPreview() {
         tick->setData(Qt::UserRole, row.line);
         GridPreview->setItem(r, 0, tick);
         GridPreview->setItem(r, 1, new QTableWidgetItem(QString::number(row.line)));
-        GridPreview->setItem(r, 2, new QTableWidgetItem(RecordImport::reasonOf(row)));
+        auto* why = new QTableWidgetItem(RecordImport::reasonOf(row));
+        why->setToolTip(why->text());
+        GridPreview->setItem(r, 2, why);
         for (int c = 0; c < m_headers.size(); ++c)
             GridPreview->setItem(r, PreviewFixedColumns + c, new QTableWidgetItem(row.cells.value(c)));
         if (!passes)
@@ -279,7 +284,9 @@ void ImportWindow::fillPreview() {
     int missing = 0;
     for (const QStringList& values : std::as_const(m_survey.notInDictionary))
         missing += int(values.size());
-    QString text = QStringLiteral("共 %1 行，其中 %2 行有问题，不会导入").arg(m_survey.rows).arg(m_survey.rowsWithProblems);
+    QString text = QStringLiteral("共 %1 行，其中 %2 行有问题，不会导入")
+                       .arg(m_survey.rows)
+                       .arg(m_survey.rowsWithProblems);
     if (m_survey.rows > m_survey.firstRows.size())
         text += QStringLiteral("；预览前 %1 行").arg(m_survey.firstRows.size());
     text += QStringLiteral("。");
@@ -294,7 +301,8 @@ void ImportWindow::BtDictClick() {
     QStringList lines;
     for (auto it = m_survey.notInDictionary.cbegin(); it != m_survey.notInDictionary.cend(); ++it)
         lines << QStringLiteral("%1：%2").arg(it.key(), it.value().mid(0, 20).join(QStringLiteral("、")));
-    if (!MessageBoxService::ask(this, QStringLiteral("以下值不在字典中，是否加入字典？\n") + lines.join(u'\n')))
+    if (!MessageBoxService::ask(this,
+                                QStringLiteral("以下值不在字典中，是否加入字典？\n") + lines.join(u'\n')))
         return;
     for (auto it = m_survey.notInDictionary.cbegin(); it != m_survey.notInDictionary.cend(); ++it)
         for (const QString& value : it.value())

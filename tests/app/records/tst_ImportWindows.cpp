@@ -137,42 +137,48 @@ private slots:
                          {QStringLiteral("编辑日期"), QDate(2024, 1, 2)}});
         const QString report = m_dir.filePath(QStringLiteral("未导入-%1").arg(engine));
         onModal<RecordListWindow>(&ShowLeaseForm, [&](RecordListWindow* list) {
-            onModal<ImportWindow>([&] { list->TbImport->click(); }, [&](ImportWindow* w) {
-                chooseFile(w, file("listings.xlsx"));
-                // The notes sheet holds one cell: the listings' sheet is taken.
-                QCOMPARE(w->CbSheet->currentText(), QStringLiteral("房源"));
-                QCOMPARE(w->mappingBox(0)->currentData().toString(), QStringLiteral("房屋地址"));
-                QCOMPARE(w->mappingBox(0)->accessibleName(), QStringLiteral("导入到 房屋地址"));
-                QCOMPARE(w->mappingBox(7)->currentText(), QStringLiteral("（不导入）"));
-                QCOMPARE(w->GridPreview->rowCount(), 9);
-                QCOMPARE(w->GridPreview->item(2, 2)->text(), QStringLiteral("租金“面议”不是数字"));
-                QCOMPARE(w->GridPreview->item(2, 0)->checkState(), Qt::Unchecked);
-                QVERIFY(!(w->GridPreview->item(2, 0)->flags() & Qt::ItemIsUserCheckable));
-                QVERIFY(w->LbSummary->text().startsWith(QStringLiteral("共 9 行，其中 7 行有问题")));
-                grab(w, "import-window");
+            onModal<ImportWindow>(
+                [&] { list->TbImport->click(); },
+                [&](ImportWindow* w) {
+                    chooseFile(w, file("listings.xlsx"));
+                    // The notes sheet holds one cell: the listings' sheet is taken.
+                    QCOMPARE(w->CbSheet->currentText(), QStringLiteral("房源"));
+                    QCOMPARE(w->mappingBox(0)->currentData().toString(), QStringLiteral("房屋地址"));
+                    QCOMPARE(w->mappingBox(0)->accessibleName(), QStringLiteral("导入到 房屋地址"));
+                    QCOMPARE(w->mappingBox(7)->currentText(), QStringLiteral("（不导入）"));
+                    QCOMPARE(w->GridPreview->rowCount(), 9);
+                    QCOMPARE(w->GridPreview->item(2, 2)->text(), QStringLiteral("租金“面议”不是数字"));
+                    QCOMPARE(w->GridPreview->item(2, 0)->checkState(), Qt::Unchecked);
+                    QVERIFY(!(w->GridPreview->item(2, 0)->flags() & Qt::ItemIsUserCheckable));
+                    QVERIFY(w->LbSummary->text().startsWith(QStringLiteral("共 9 行，其中 7 行有问题")));
+                    grab(w, "import-window");
 
-                // 滨江 goes into the dictionary; its row then passes.
-                MessageBoxService::queueAnswer(MsgAnswer::Yes);
-                w->BtDict->click();
-                QCOMPARE(MessageBoxService::last().text,
-                         QStringLiteral("以下值不在字典中，是否加入字典？\n区域：滨江"));
-                QVERIFY(w->LbSummary->text().startsWith(QStringLiteral("共 9 行，其中 6 行有问题")));
-                QVERIFY(!w->BtDict->isEnabled());
-                // The clerk leaves the last row out.
-                QCOMPARE(w->GridPreview->item(8, 1)->text(), QStringLiteral("11"));
-                w->GridPreview->item(8, 0)->setCheckState(Qt::Unchecked);
+                    // 滨江 goes into the dictionary; its row then passes.
+                    MessageBoxService::queueAnswer(MsgAnswer::Yes);
+                    w->BtDict->click();
+                    QCOMPARE(MessageBoxService::last().text,
+                             QStringLiteral("以下值不在字典中，是否加入字典？\n区域：滨江"));
+                    QVERIFY(w->LbSummary->text().startsWith(QStringLiteral("共 9 行，其中 6 行有问题")));
+                    QVERIFY(!w->BtDict->isEnabled());
+                    // The clerk leaves the last row out.
+                    QCOMPARE(w->GridPreview->item(8, 1)->text(), QStringLiteral("11"));
+                    w->GridPreview->item(8, 0)->setCheckState(Qt::Unchecked);
 
-                onModal<ImportReportWindow>([&] { w->BtImport->click(); }, [&](ImportReportWindow* r) {
-                    QCOMPARE(r->LbResult->text(),
-                             QStringLiteral("已导入 2 行。\n以下 7 行未导入，可保存为表格，改正后再导入。"));
-                    QCOMPARE(r->GridSkipped->rowCount(), 7);
-                    grab(r, "import-report");
-                    ModalSeam::drive([&](QWidget* d) {
-                        ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), report, "*.csv");
-                    });
-                    r->BtSave->click();
+                    onModal<ImportReportWindow>(
+                        [&] { w->BtImport->click(); },
+                        [&](ImportReportWindow* r) {
+                            QCOMPARE(r->LbResult->text(),
+                                     QStringLiteral(
+                                         "已导入 2 行。\n以下 7 行未导入，可保存为表格，改正后再导入。"));
+                            QCOMPARE(r->GridSkipped->rowCount(), 7);
+                            grab(r, "import-report");
+                            ModalSeam::drive([&](QWidget* d) {
+                                ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), report,
+                                                                 "*.csv");
+                            });
+                            r->BtSave->click();
+                        });
                 });
-            });
             // The list shows what came in.
             const QStringList shown = addresses(list->QryData);
             QVERIFY(shown.contains(QStringLiteral("文一路 1 号")));
@@ -187,9 +193,12 @@ private slots:
             return true;
         });
         QCOMPARE(lines.size(), 8);
-        QCOMPARE(lines[0], QStringLiteral("房屋地址|房型|租金|竣工日期|区域|联系人|联系电话一|备注不导入|问题|原行号"));
-        QCOMPARE(lines[2], QStringLiteral("文一路 3 号|一室|面议||西湖|赵|13900000003||租金“面议”不是数字|4"));
-        QCOMPARE(lines[7], QStringLiteral("文一路 9 号|两室|1234.5|2019/3/2|西湖|冯|13900000009||未选择导入|11"));
+        QCOMPARE(lines[0],
+                 QStringLiteral("房屋地址|房型|租金|竣工日期|区域|联系人|联系电话一|备注不导入|问题|原行号"));
+        QCOMPARE(lines[2],
+                 QStringLiteral("文一路 3 号|一室|面议||西湖|赵|13900000003||租金“面议”不是数字|4"));
+        QCOMPARE(lines[7],
+                 QStringLiteral("文一路 9 号|两室|1234.5|2019/3/2|西湖|冯|13900000009||未选择导入|11"));
         // The mapping chosen is offered again for this family.
         RecordImport again(LeaseFamily::get(), bed.connection());
         QCOMPARE(ImportMapping::guess(QStringLiteral("H_出租表"), again.columns(), {"房屋地址", "问题"}),
@@ -249,16 +258,20 @@ private slots:
                 ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), exported, "*.xlsx");
             });
             list->TbExport->click();
-            onModal<ImportWindow>([&] { list->TbImport->click(); }, [&](ImportWindow* w) {
-                chooseFile(w, exported);
-                QVERIFY(w->LbSummary->text().startsWith(QStringLiteral("共 2 行，其中 2 行有问题")));
-                w->CkDuplicates->setChecked(true);
-                QVERIFY(w->LbSummary->text().startsWith(QStringLiteral("共 2 行，其中 0 行有问题")));
-                onModal<ImportReportWindow>([&] { w->BtImport->click(); }, [&](ImportReportWindow* r) {
-                    QCOMPARE(r->LbResult->text(), QStringLiteral("已导入 2 行。"));
-                    QVERIFY(!r->BtSave->isEnabled());
+            onModal<ImportWindow>(
+                [&] { list->TbImport->click(); },
+                [&](ImportWindow* w) {
+                    chooseFile(w, exported);
+                    QVERIFY(w->LbSummary->text().startsWith(QStringLiteral("共 2 行，其中 2 行有问题")));
+                    w->CkDuplicates->setChecked(true);
+                    QVERIFY(w->LbSummary->text().startsWith(QStringLiteral("共 2 行，其中 0 行有问题")));
+                    onModal<ImportReportWindow>([&] { w->BtImport->click(); },
+                                                [&](ImportReportWindow* r) {
+                                                    QCOMPARE(r->LbResult->text(),
+                                                             QStringLiteral("已导入 2 行。"));
+                                                    QVERIFY(!r->BtSave->isEnabled());
+                                                });
                 });
-            });
             QCOMPARE(list->QryData->recordCount(), 4);
         });
         QCOMPARE(rows(true), rows(false));
@@ -273,17 +286,21 @@ private slots:
         SessionTestBed bed(engine);
         GuiTestScope scope;
         onModal<RecordListWindow>(&ShowLeaseForm, [&](RecordListWindow* list) {
-            onModal<ImportWindow>([&] { list->TbImport->click(); }, [&](ImportWindow* w) {
-                w->setBatchSize(10);
-                chooseFile(w, file("many.xlsx"));
-                connect(w, &ImportWindow::batchCommitted, w, [w] {
-                    w->findChild<QProgressDialog*>(QStringLiteral("ImportProgress"))->cancel();
+            onModal<ImportWindow>(
+                [&] { list->TbImport->click(); },
+                [&](ImportWindow* w) {
+                    w->setBatchSize(10);
+                    chooseFile(w, file("many.xlsx"));
+                    connect(w, &ImportWindow::batchCommitted, w, [w] {
+                        w->findChild<QProgressDialog*>(QStringLiteral("ImportProgress"))->cancel();
+                    });
+                    onModal<ImportReportWindow>(
+                        [&] { w->BtImport->click(); },
+                        [&](ImportReportWindow* r) {
+                            QCOMPARE(r->LbResult->text(),
+                                     QStringLiteral("导入已取消。已提交的 1 批共 10 行已导入，其余未导入。"));
+                        });
                 });
-                onModal<ImportReportWindow>([&] { w->BtImport->click(); }, [&](ImportReportWindow* r) {
-                    QCOMPARE(r->LbResult->text(),
-                             QStringLiteral("导入已取消。已提交的 1 批共 10 行已导入，其余未导入。"));
-                });
-            });
             QCOMPARE(list->QryData->recordCount(), 10);
         });
         QCOMPARE(bed.leaseCount(), 10);
