@@ -5,6 +5,7 @@ packages=(
     build-essential cmake pkg-config git clang-format
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n qt6-svg-dev libgl-dev
     qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev qt6-image-formats-plugins
+    libzip-dev libfreexl-dev python3-openpyxl python3-xlwt
     libqt6sql6-psql libqt6sql6-odbc libqt6sql6-sqlite
     libsqlcipher-dev sqlcipher libsodium-dev
     unixodbc-dev tdsodbc odbc-postgresql

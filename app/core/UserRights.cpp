@@ -21,8 +21,9 @@ size_t qHash(UserRights::Right right, size_t seed) {
 }
 
 QList<UserRights::Right> UserRights::all() {
-    return {Right::SeeOthersPhones, Right::Export,         Right::DeleteRecords, Right::AllFigures,
-            Right::SystemConfig,    Right::RestoreCompact, Right::UserAdmin,     Right::AuditLog};
+    return {Right::SeeOthersPhones, Right::Export,     Right::Import,
+            Right::DeleteRecords,   Right::AllFigures, Right::SystemConfig,
+            Right::RestoreCompact,  Right::UserAdmin,  Right::AuditLog};
 }
 
 QString UserRights::name(Right right) {
@@ -31,6 +32,8 @@ QString UserRights::name(Right right) {
         return QStringLiteral("查看他人电话");
     case Right::Export:
         return QStringLiteral("导出");
+    case Right::Import:
+        return QStringLiteral("导入");
     case Right::DeleteRecords:
         return QStringLiteral("删除记录");
     case Right::AllFigures:
@@ -50,6 +53,7 @@ QString UserRights::name(Right right) {
 bool UserRights::operatorDefault(Right right) {
     switch (right) {
     case Right::Export:
+    case Right::Import:
     case Right::DeleteRecords:
     case Right::UserAdmin:
         return true;

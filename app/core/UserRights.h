@@ -16,6 +16,7 @@ public:
     enum class Right {
         SeeOthersPhones, // 查看他人电话
         Export,          // 导出
+        Import,          // 导入: listings and clients read from spreadsheets
         DeleteRecords,   // 删除记录
         AllFigures,      // 报表与全部业务统计: every agent's figures
         SystemConfig,    // 系统配置, the 业务联系电话 switch included

@@ -14,6 +14,7 @@
 #include "FamilyWatchers.h"
 #include "FollowUps.h"
 #include "FreeQuery.h"
+#include "ImportWindow.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PhoneMask.h"
@@ -79,6 +80,9 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
     bind(TbModfiy, &RecordListWindow::dxDBGrid1DblClick);
     if (family.prints())
         bind(TbPrint, &RecordListWindow::TbPrintClick);
+    // Families whose new records draw bill numbers take rows from spreadsheets too.
+    if (family.addsRows && !family.billType.isEmpty())
+        TbImport->show();
     connect(dxDBGrid1, &BandedGrid::gridDoubleClicked, this,
             ErrorGuard::wrap(this, [this] { dxDBGrid1DblClick(); }));
     // The agent's records without a follow-up for the parameter's days are marked, read again
@@ -269,6 +273,22 @@ void RecordListWindow::TbExportClick() {
         ExportLog::write(Panel1->text(), table.rowCount());
 }
 
+void RecordListWindow::TbImportClick() {
+    if (!UserRights::held(UserRights::Right::Import)) {
+        MessageBoxService::refuse(this, UserRights::refusalText());
+        return;
+    }
+    ImportWindow window(m_family, this);
+    ModalSeam::exec(&window);
+    // The new records carry today's date: the range is stretched to today so they show. Edits
+    // pending in the list are left alone; 刷新 shows the new rows then.
+    if (window.importedRows() > 0 && !QryData->hasPendingChanges()) {
+        if (DateText::parse(Dtp2->text()) < QDate::currentDate())
+            Dtp2->setText(DateText::today());
+        BtQueryClick();
+    }
+}
+
 void RecordListWindow::dxDBGrid1DblClick() {
     if (m_detail)
         ModalSeam::exec(m_detail);
@@ -317,6 +337,10 @@ bool RecordListWindow::FormKeyDown(QKeyEvent* event) {
         return m_family.addsRows ? clickIfEnabled(TbDelete) : true;
     case Qt::Key_F8:
         return clickIfEnabled(TbPrint);
+    case Qt::Key_I:
+        if (event->modifiers() == Qt::ControlModifier && !TbImport->isHidden())
+            return clickIfEnabled(TbImport);
+        return false;
     default:
         return false;
     }

@@ -31,6 +31,9 @@ public:
     void TbDeleteClick();
     // 导出 for holders of the right, logged with the rows written.
     void TbExportClick() override;
+    // 导入 (Ctrl+I) for holders of the right: rows of a spreadsheet as new records, then the list
+    // again so they show.
+    void TbImportClick() override;
     void dxDBGrid1DblClick();
     // The focused row, pending edits and all, on the family's bill with the percent as it stands
     // now (families that print; the others have no handler on 打印).

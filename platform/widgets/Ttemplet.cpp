@@ -66,6 +66,9 @@ Ttemplet::Ttemplet(const FrameContext& context, QWidget* parent) : QDialog(paren
     ToolSep2->setObjectName(QStringLiteral("ToolSep2"));
     TbPrint = addToolButton(QStringLiteral("TbPrint"), QStringLiteral("打印"), 0);
     TbExport = addToolButton(QStringLiteral("TbExport"), QStringLiteral("导出"), 6);
+    TbImport = addToolButton(QStringLiteral("TbImport"), QStringLiteral("导入"), ToolbarGlyphs::Open);
+    TbImport->setToolTip(QStringLiteral("导入 (Ctrl+I)"));
+    TbImport->hide();
     ToolSep3 = addSeparator();
     ToolSep3->setObjectName(QStringLiteral("ToolSep3"));
     TbClose = addToolButton(QStringLiteral("TbClose"), QStringLiteral("退出"), 5);
@@ -113,6 +116,7 @@ Ttemplet::Ttemplet(const FrameContext& context, QWidget* parent) : QDialog(paren
             ErrorGuard::wrap(this, [this](bool) { TbRefreshClick(); }));
     connect(TbClose, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbCloseClick(); }));
     connect(TbExport, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbExportClick(); }));
+    connect(TbImport, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbImportClick(); }));
 
     m_keys = new KeyPreview(this, [this](QKeyEvent* e) {
         bool taken = false;

@@ -34,6 +34,7 @@ public:
     QFrame* ToolSep2;
     QToolButton* TbPrint;
     QToolButton* TbExport;
+    QToolButton* TbImport; // hidden unless the window imports
     QFrame* ToolSep3;
     QToolButton* TbClose;
     QLabel* Panel1;
@@ -54,6 +55,8 @@ public:
     void TbCloseClick();
     // 导出: what the grid shows (its columns, sort and filter) to a workbook or CSV file.
     virtual void TbExportClick();
+    // 导入: rows read from a spreadsheet; windows that import show the button and override this.
+    virtual void TbImportClick() {}
 
     // Before a re-query drops pending changes: asks whether to go on; true when nothing is pending
     // or the clerk agrees.

@@ -399,20 +399,20 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("button");
         for (const QString& e : SessionTestBed::engines())
-            for (const char* b : {"TbExport", "TbDelete"})
+            for (const char* b : {"TbExport", "TbDelete", "TbImport"})
                 QTest::addRow("%s: %s", qPrintable(e), b) << e << QString::fromLatin1(b);
     }
-    // An operator whose 导出 or 删除记录 an administrator withdrew is refused at the list's button.
+    // An operator whose 导出, 删除记录 or 导入 an administrator withdrew is refused at the list's button.
     void withdrawnRights() {
         QFETCH(QString, engine);
         QFETCH(QString, button);
         SessionTestBed bed(engine);
         GuiTestScope scope;
         viewer(QStringLiteral("管理员"), false);
-        UserRights::store(QStringLiteral("zs"),
-                          button == QStringLiteral("TbExport") ? UserRights::Right::Export
-                                                               : UserRights::Right::DeleteRecords,
-                          false);
+        const QHash<QString, UserRights::Right> rights{{"TbExport", UserRights::Right::Export},
+                                                       {"TbDelete", UserRights::Right::DeleteRecords},
+                                                       {"TbImport", UserRights::Right::Import}};
+        UserRights::store(QStringLiteral("zs"), rights.value(button), false);
         viewer(QStringLiteral("操作员"), false);
         bed.insertLease(listing(QStringLiteral("张三")));
         onModal<RecordListWindow>(
