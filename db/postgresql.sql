@@ -279,6 +279,12 @@ CREATE INDEX IX_出租表_明细 ON H_出租表 (ID, 房屋地址, 区域, 房�
 CREATE INDEX IX_出售表_明细 ON H_出售表 (ID, 房屋地址, 区域, 房型);
 CREATE INDEX IX_出租表_库存 ON H_出租表 (状态位, 编辑日期, 受理日期, 区域, 房型);
 CREATE INDEX IX_出售表_库存 ON H_出售表 (状态位, 编辑日期, 受理日期, 区域, 房型);
+CREATE INDEX IX_跟进记录_记录 ON S_跟进记录 (表名, 记录ID, 跟进时间);
+CREATE INDEX IX_跟进记录_到期 ON S_跟进记录 (用户代码, 已办, 表名, 下次日期);
+CREATE INDEX IX_跟进记录_跟进时间 ON S_跟进记录 (跟进时间, 用户代码);
+CREATE INDEX IX_带看记录_房源 ON S_带看记录 (房源表名, 房源ID);
+CREATE INDEX IX_带看记录_需求 ON S_带看记录 (需求表名, 需求ID);
+CREATE INDEX IX_带看记录_计划时间 ON S_带看记录 (计划时间, 用户代码);
 CREATE INDEX IX_出租表_配对 ON H_出租表 ((TRIM(状态位)), (TRIM(区域)), (房型));
 CREATE INDEX IX_出租表_配对房型 ON H_出租表 ((TRIM(状态位)), (房型));
 CREATE INDEX IX_出售表_配对 ON H_出售表 ((TRIM(状态位)), (TRIM(区域)), (房型));

@@ -86,8 +86,9 @@ const std::vector<SchemaTable>& FollowUps::schemaTables() {
 QStringList FollowUps::indexStatements() {
     return {
         QStringLiteral("CREATE INDEX IX_跟进记录_记录 ON S_跟进记录 (表名, 记录ID, 跟进时间)"),
-        // An agent's due list reads this alone up to the rows it shows.
-        QStringLiteral("CREATE INDEX IX_跟进记录_到期 ON S_跟进记录 (用户代码, 已办, 下次日期)"),
+        // An agent's due list reads a family's earliest due rows in order from this, and their
+        // count from it alone.
+        QStringLiteral("CREATE INDEX IX_跟进记录_到期 ON S_跟进记录 (用户代码, 已办, 表名, 下次日期)"),
         QStringLiteral("CREATE INDEX IX_跟进记录_跟进时间 ON S_跟进记录 (跟进时间, 用户代码)"),
         QStringLiteral("CREATE INDEX IX_带看记录_房源 ON S_带看记录 (房源表名, 房源ID)"),
         QStringLiteral("CREATE INDEX IX_带看记录_需求 ON S_带看记录 (需求表名, 需求ID)"),
@@ -299,16 +300,29 @@ void FollowUps::watch(DatabaseConnection& c, const BatchChange& change) {
         removeAll(c, change.table, change.key().toLongLong());
 }
 
-std::vector<FollowUps::Due> FollowUps::due(DatabaseConnection& c, const QString& userCode,
-                                           const QDate& today) {
+int FollowUps::dueCount(DatabaseConnection& c, const QString& userCode, const QDate& today) {
+    FreeQuery q(c);
+    q.setSql(QStringLiteral("select count(*) from S_跟进记录 where 用户代码=:U and 已办=0 and 下次日期<=:D"));
+    q.setParam(QStringLiteral("U"), userCode);
+    q.setParam(QStringLiteral("D"), c.dialect().dateValue(today));
+    q.open();
+    return q.value(0).toInt();
+}
+
+std::vector<FollowUps::Due> FollowUps::due(DatabaseConnection& c, const QString& userCode, const QDate& today,
+                                           int limit) {
     std::vector<Due> list;
+    // Each family's earliest, read in the index's order; the merged list is cut to the limit.
     for (const QString& familyTable : kFamilies) {
         FreeQuery q(c);
-        q.setSql(QStringLiteral(
-                     "select f.编号, f.记录ID, f.下次日期, f.方式, f.内容, h.收件号, h.房屋地址, h.联系人, "
-                     "h.联系电话一, h.编辑人代码 from S_跟进记录 f join %1 h on h.ID=f.记录ID "
-                     "where f.用户代码=:U and f.已办=0 and f.下次日期<=:D and f.表名=:T")
-                     .arg(familyTable));
+        q.setSql(c.dialect().firstRows(
+            QStringLiteral(
+                "select f.编号, f.记录ID, f.下次日期, f.方式, f.内容, h.收件号, h.房屋地址, h.联系人, "
+                "h.联系电话一, h.编辑人代码 from S_跟进记录 f join %1 h on h.ID=f.记录ID "
+                "where f.用户代码=:U and f.已办=0 and f.表名=:T and f.下次日期<=:D "
+                "order by f.下次日期, f.编号")
+                .arg(familyTable),
+            limit));
         q.setParam(QStringLiteral("U"), userCode);
         q.setParam(QStringLiteral("D"), c.dialect().dateValue(today));
         q.setParam(QStringLiteral("T"), familyTable);
@@ -332,6 +346,8 @@ std::vector<FollowUps::Due> FollowUps::due(DatabaseConnection& c, const QString&
     std::stable_sort(list.begin(), list.end(), [](const Due& a, const Due& b) {
         return a.next != b.next ? a.next < b.next : a.id < b.id;
     });
+    if (list.size() > size_t(limit))
+        list.resize(size_t(limit));
     return list;
 }
 

@@ -109,8 +109,12 @@ public:
         QString ownerCode;
     };
     // The agent's follow-ups whose next date is today or earlier and that no later one has done,
-    // the oldest first.
-    static std::vector<Due> due(DatabaseConnection& c, const QString& userCode, const QDate& today);
+    // the oldest first, at most limit of them: a list nobody reads to its end is not fetched whole.
+    static constexpr int kDueShown = 1000;
+    static std::vector<Due> due(DatabaseConnection& c, const QString& userCode, const QDate& today,
+                                int limit = kDueShown);
+    // How many of them there are, read from the due index alone.
+    static int dueCount(DatabaseConnection& c, const QString& userCode, const QDate& today);
 
     // The day of the latest follow-up of each of the records (those that had one).
     static QHash<qint64, QDate> lastContacts(DatabaseConnection& c, const QString& familyTable,

@@ -87,8 +87,9 @@ void FollowUpReminder::refresh() {
         m_list->currentItem() ? m_list->currentItem()->data(0, kTableRole).toString() : QString();
     const qint64 id = m_list->currentItem() ? m_list->currentItem()->data(0, kIdRole).toLongLong() : 0;
     m_list->clear();
-    const std::vector<FollowUps::Due> due = FollowUps::due(
-        Session::current().ADOConnection1, Session::current().CurrentUser.UserCode, QDate::currentDate());
+    DatabaseConnection& c = Session::current().ADOConnection1;
+    const QString user = Session::current().CurrentUser.UserCode;
+    const std::vector<FollowUps::Due> due = FollowUps::due(c, user, QDate::currentDate());
     QList<QTreeWidgetItem*> items;
     QTreeWidgetItem* again = nullptr;
     for (const FollowUps::Due& d : due) {
@@ -105,7 +106,12 @@ void FollowUpReminder::refresh() {
     m_list->addTopLevelItems(items);
     if (!items.isEmpty())
         m_list->setCurrentItem(again ? again : items.first());
-    const QString said = QStringLiteral("到期跟进 %1 条").arg(items.size());
+    const int all = int(due.size()) < FollowUps::kDueShown
+                        ? int(due.size())
+                        : FollowUps::dueCount(c, user, QDate::currentDate());
+    const QString said = all > items.size()
+                             ? QStringLiteral("到期跟进 %1 条，列出最早的 %2 条").arg(all).arg(items.size())
+                             : QStringLiteral("到期跟进 %1 条").arg(items.size());
     LbCount->setText(said);
     LbCount->setAccessibleName(said);
     TbOpen->setEnabled(!items.isEmpty());
@@ -144,8 +150,8 @@ void FollowUpReminder::check(QWidget* parent) {
     DatabaseConnection* connection = Session::openConnection();
     if (!connection)
         return;
-    const int due = int(
-        FollowUps::due(*connection, Session::current().CurrentUser.UserCode, QDate::currentDate()).size());
+    const int due =
+        FollowUps::dueCount(*connection, Session::current().CurrentUser.UserCode, QDate::currentDate());
     if (due == 0 || !MessageBoxService::ask(parent, question(due)))
         return;
     s_returning = true;

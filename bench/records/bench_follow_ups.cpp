@@ -128,7 +128,11 @@ void run(const QString& engine, int records) {
     qint64 due = 0;
     const Figures dueList = measure(
         20, [&](int) { due = qint64(FollowUps::due(c, QStringLiteral("zs"), QDate::currentDate()).size()); });
-    print("the due list of one agent", dueList, due);
+    print("the due list of one agent (its earliest 1,000)", dueList, due);
+    qint64 dueAll = 0;
+    const Figures count = measure(
+        20, [&](int) { dueAll = FollowUps::dueCount(c, QStringLiteral("zs"), QDate::currentDate()); });
+    print("the due count of one agent (the announcement)", count, dueAll);
 
     // The mark of a list of 1,000 records.
     QList<qint64> listed;

@@ -20,8 +20,8 @@
 #include "RecordFamily.h"
 #include "RecordImport.h"
 #include "ScratchDatabase.h"
-#include "SqlDialect.h"
 #include "Session.h"
+#include "SqlDialect.h"
 #include "TableExporter.h"
 
 #include <QApplication>
@@ -57,18 +57,21 @@ const char* const Areas[] = {"西湖", "拱墅", "上城", "滨江"};
 void fill(DatabaseConnection& c, int rows) {
     c.begin();
     FreeQuery q(c);
-    q.setSql(QStringLiteral("Insert into H_出租表 (收件号,房屋地址,建筑面积,房型,楼层,租金,区域,竣工日期,联系人,"
-                            "联系电话一,出租方备注,编辑人,编辑日期,状态位) values (:Bill,:Address,:Size,:Kind,"
-                            ":Floor,:Rent,:Area,:Built,:Contact,:Tel,:Note,:Editor,:Day,:State)"));
+    q.setSql(
+        QStringLiteral("Insert into H_出租表 (收件号,房屋地址,建筑面积,房型,楼层,租金,区域,竣工日期,联系人,"
+                       "联系电话一,出租方备注,编辑人,编辑日期,状态位) values (:Bill,:Address,:Size,:Kind,"
+                       ":Floor,:Rent,:Area,:Built,:Contact,:Tel,:Note,:Editor,:Day,:State)"));
     for (int i = 0; i < rows; ++i) {
         q.setParam(QStringLiteral("Bill"), QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')));
-        q.setParam(QStringLiteral("Address"), QStringLiteral("杭州市西湖区文三路%1号%2室").arg(i / 10).arg(i % 10 + 101));
+        q.setParam(QStringLiteral("Address"),
+                   QStringLiteral("杭州市西湖区文三路%1号%2室").arg(i / 10).arg(i % 10 + 101));
         q.setParam(QStringLiteral("Size"), 40 + i % 120);
         q.setParam(QStringLiteral("Kind"), QString::fromUtf8(Kinds[i % 4]));
         q.setParam(QStringLiteral("Floor"), 1 + i % 30);
         q.setParam(QStringLiteral("Rent"), 1500.5 + i % 700);
         q.setParam(QStringLiteral("Area"), QString::fromUtf8(Areas[i % 4]));
-        q.setParam(QStringLiteral("Built"), c.dialect().dateParam(DateText::format(QDate(1990, 1, 1).addDays(i % 9000))));
+        q.setParam(QStringLiteral("Built"),
+                   c.dialect().dateParam(DateText::format(QDate(1990, 1, 1).addDays(i % 9000))));
         q.setParam(QStringLiteral("Contact"), QStringLiteral("王先生"));
         q.setParam(QStringLiteral("Tel"), QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
         q.setParam(QStringLiteral("Note"), QStringLiteral("押一付三，随时看房"));
@@ -142,7 +145,8 @@ int main(int argc, char** argv) {
         resetPeak();
         const long rssBefore = statusKb("VmRSS:");
         RecordImport import(family, session.ADOConnection1);
-        import.setMapping(ImportMapping::guess(family.table, import.columns(), RecordImport::headers(sheet, 0)));
+        import.setMapping(
+            ImportMapping::guess(family.table, import.columns(), RecordImport::headers(sheet, 0)));
         QElapsedTimer t;
         t.start();
         const RecordImport::Survey survey = import.survey(sheet, 0);
@@ -159,10 +163,12 @@ int main(int argc, char** argv) {
         }
         std::printf("rows: %d, sheet: %.1f MB\n", rows, QFile(sheet).size() / 1048576.0);
         std::printf("export to .xlsx: %.2f s\n", exportSeconds);
-        std::printf("import: check %.2f s + write %.2f s = %.2f s (%.2fx the export; the write alone %.2fx)\n",
-                    surveySeconds, runSeconds, surveySeconds + runSeconds,
-                    (surveySeconds + runSeconds) / exportSeconds, runSeconds / exportSeconds);
-        std::printf("import peak resident memory: %ld MB (%ld MB before it)\n", peak / 1024, rssBefore / 1024);
+        std::printf(
+            "import: check %.2f s + write %.2f s = %.2f s (%.2fx the export; the write alone %.2fx)\n",
+            surveySeconds, runSeconds, surveySeconds + runSeconds,
+            (surveySeconds + runSeconds) / exportSeconds, runSeconds / exportSeconds);
+        std::printf("import peak resident memory: %ld MB (%ld MB before it)\n", peak / 1024,
+                    rssBefore / 1024);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_import: %s\n", e.what());

@@ -348,6 +348,11 @@ private slots:
         addFollowUp(c, lease.table, done, QStringLiteral("zs"), daysAgo(5), today.addDays(-2));
         addFollowUp(c, lease.table, done, QStringLiteral("zs"), daysAgo(1));
         addFollowUp(c, lease.table, others, QStringLiteral("li"), daysAgo(3), today.addDays(-1));
+        // A long list is fetched only as far as it is shown, the earliest first; the count is all.
+        QCOMPARE(FollowUps::dueCount(c, QStringLiteral("zs"), today), 2);
+        const std::vector<FollowUps::Due> first = FollowUps::due(c, QStringLiteral("zs"), today, 1);
+        QCOMPARE(int(first.size()), 1);
+        QCOMPARE(first.front().bill, QStringLiteral("A0000001"));
 
         MessageBoxService::queueAnswer(MsgAnswer::No);
         FollowUpReminder::check(nullptr);
