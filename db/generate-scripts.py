@@ -157,7 +157,7 @@ dict_rows = {
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
 schema_version = 12
-params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('ZPXE','2048'),('SchemaVersion',str(schema_version))]
+params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('ZPXE','2048'),('GJTS','15'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')
 

@@ -326,6 +326,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('DisPlayTel', '1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('ZPXE', '2048');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('GJTS', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '12');
 
 -- The agency's company profile.

@@ -316,6 +316,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'DisPlayTel', N'1');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDJG', N'15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDMJ', N'20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'ZPXE', N'2048');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'GJTS', N'15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'12');
 
 -- The agency's company profile.
