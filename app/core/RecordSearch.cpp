@@ -67,16 +67,17 @@ QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, int famil
         if (at < 0)
             columns << owner;
     }
+    // The keys written in: a server's driver would prepare, run and free a statement with values
+    // bound, three round trips instead of one.
+    QStringList keys;
+    keys.reserve(ids.size());
+    for (const qint64 id : ids)
+        keys << QString::number(id);
     const QString sql = QStringLiteral("Select %1 from %2 where ID in (%3)")
-                            .arg(columns.join(QStringLiteral(", ")), f.table,
-                                 QStringList(ids.size(), QStringLiteral("?")).join(u','));
+                            .arg(columns.join(QStringLiteral(", ")), f.table, keys.join(u','));
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError::fromSqlError(q.lastError(), sql);
-    for (int i = 0; i < ids.size(); ++i)
-        q.bindValue(i, ids[i]);
-    if (!q.exec())
+    if (!q.exec(sql))
         throw DbError::fromSqlError(q.lastError(), sql);
     constexpr int Texts = 5; // the columns before the searched texts
     const auto text = [&q, &f](int column) {

@@ -471,37 +471,59 @@ QList<SearchIndex::Keys> SearchIndex::findAll(DatabaseConnection& connection, co
     return all;
 }
 
-// The servers check the document in the statement, before the list is cut. On SQL Server a bill
-// number's start is looked up on its own, so each statement has one index to go by. PostgreSQL
-// answers for all families in one statement, joining both indexes' finds.
+// The servers check the document in the statement, before the list is cut. A bill number's start
+// is looked up on its own branch, so each branch has one index to go by, and every branch lists
+// its own newest; the lists are then merged. PostgreSQL answers for all families in one statement.
+// There the text is checked with strpos, whose test the planner counts as passing nearly every row
+// (LIKE '%…%' it reckons far rarer than it is): the grams' statistics then decide alone between
+// walking the newest keys back (a common query fills its list in the first few hundred) and
+// sorting the GIN index's candidates (a rare one).
 QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connection,
                                                    const QList<const RecordFamily*>& families,
                                                    const QString& key, int limit) {
     const bool server = connection.engine() == SqlEngine::SqlServer;
     const QStringList whole = wholeGrams(key);
     const bool bill = mayBeBill(key);
-    QVariantMap params{{QStringLiteral("Text"), u'%' + key + u'%'}};
-    if (bill)
-        params.insert(QStringLiteral("Bill"), key + u'%');
+    // PostgreSQL is sent the statement whole, its values written in: a prepared one costs the
+    // driver three round trips (prepare, run, free). They are letters and digits or numbers only.
+    QVariantMap params;
+    const auto value = [&](const QString& name, const QString& text) {
+        if (!server)
+            return connection.dialect().textLiteral(text);
+        params.insert(name, text);
+        return u':' + name;
+    };
+    const QString textCheck =
+        server ? QStringLiteral("文本 LIKE %1").arg(value(QStringLiteral("Text"), u'%' + key + u'%'))
+               : QStringLiteral("strpos(文本, %1) <> 0").arg(value(QStringLiteral("Text"), key));
+    const QString billCheck =
+        bill ? QStringLiteral("收件号 LIKE %1").arg(value(QStringLiteral("Bill"), key + u'%')) : QString();
     const auto newest = [&](const RecordFamily& f, const QString& condition) {
-        return QStringLiteral("SELECT 类别, 记录ID FROM S_检索文 WHERE 类别 = %1 AND %2 ORDER BY 记录ID DESC")
-            .arg(QString::number(f.searchCode), condition);
+        return connection.dialect().firstRows(
+            QStringLiteral("SELECT 类别, 记录ID FROM S_检索文 WHERE 类别 = %1 AND %2 ORDER BY 记录ID DESC")
+                .arg(QString::number(f.searchCode), condition),
+            limit + 1);
     };
     QStringList parts;
-    for (int i = 0; i < families.size(); ++i) {
-        const RecordFamily& f = *families[i];
-        QString condition = QStringLiteral("文本 LIKE :Text");
-        if (!server && !whole.isEmpty()) {
-            const QString grams = QStringLiteral("Grams%1").arg(i);
-            condition = QStringLiteral("检索词 @> CAST(:%1 AS integer[]) AND %2").arg(grams, condition);
-            params.insert(grams, codeArray(f.searchCode, coveringGrams(whole)));
+    for (const RecordFamily* family : families) {
+        const RecordFamily& f = *family;
+        QString condition = textCheck;
+        if (!server && !whole.isEmpty())
+            condition = QStringLiteral("检索词 @> CAST(%1 AS integer[]) AND %2")
+                            .arg(value({}, codeArray(f.searchCode, coveringGrams(whole))), condition);
+        parts << newest(f, condition);
+        if (bill && server) {
+            parts << newest(f, billCheck);
+        } else if (bill) {
+            // Bill numbers grow with the records, so the holders of a start lie together among
+            // the older keys, however common the planner finds them: they are read by the bill
+            // index (OFFSET 0 keeps the newest-first order from steering the plan) and sorted.
+            parts << connection.dialect().firstRows(
+                QStringLiteral("SELECT 类别, 记录ID FROM (SELECT 类别, 记录ID FROM S_检索文 WHERE 类别 = %1 "
+                               "AND %2 OFFSET 0) b ORDER BY 记录ID DESC")
+                    .arg(QString::number(f.searchCode), billCheck),
+                limit + 1);
         }
-        if (bill && !server)
-            condition = QStringLiteral("((%1) OR 收件号 LIKE :Bill)").arg(condition);
-        parts << connection.dialect().firstRows(newest(f, condition), limit + 1);
-        if (bill && server)
-            parts << connection.dialect().firstRows(newest(f, QStringLiteral("收件号 LIKE :Bill")),
-                                                    limit + 1);
     }
     if (!server)
         parts = QStringList{u'(' + parts.join(QStringLiteral(") UNION ALL (")) + u')'};
@@ -744,9 +766,18 @@ void compactFile(DatabaseConnection& connection) {
     }
 }
 // The planner learns how common each gram is, so a rare one goes by the GIN index and a common one
-// by the newest keys.
+// by the newest keys. The GIN index's list of entries still to merge, which every search would read
+// whole (a build leaves up to its 4 MB), is merged now; only the index's owner may, others leave
+// it to the server's vacuum.
 void analyze(DatabaseConnection& connection) {
     FreeQuery q(connection);
+    if (connection.engine() == SqlEngine::PostgreSql) {
+        try {
+            q.setSql(QStringLiteral("SELECT gin_clean_pending_list('IX_检索文_检索词'::regclass)"));
+            q.open();
+        } catch (const DbError&) {
+        }
+    }
     q.setSql(connection.engine() == SqlEngine::PostgreSql ? QStringLiteral("ANALYZE S_检索文")
                                                           : QStringLiteral("UPDATE STATISTICS S_检索文"));
     q.execute();

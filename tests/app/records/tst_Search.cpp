@@ -452,6 +452,26 @@ private slots:
         r = RecordSearch::find(c, QStringLiteral("138123456"), 3);
         QCOMPARE(r.hits.size(), 3);
         QCOMPARE(r.cutFamilies, QList<int>{1});
+
+        // Digits that start some bill numbers and stand in other records' phones: one list,
+        // newest first, whichever way each record holds them.
+        const auto addBill = [&](const QString& bill, const QString& phone) {
+            const int id = bed.insertLease({{QStringLiteral("收件号"), bill},
+                                            {QStringLiteral("房屋地址"), QStringLiteral("古墩路")},
+                                            {QStringLiteral("联系电话一"), phone}});
+            SearchIndex::refresh(c, *SearchIndex::family(1), id);
+            return hitKey(1, id);
+        };
+        const QStringList mixed{addBill(QStringLiteral("55510001"), QStringLiteral("13900000001")),
+                                addBill(QStringLiteral("00000901"), QStringLiteral("13755510002")),
+                                addBill(QStringLiteral("55510003"), QStringLiteral("13900000003")),
+                                addBill(QStringLiteral("00000904"), QStringLiteral("15855510004"))};
+        r = RecordSearch::find(c, QStringLiteral("5551"), 3);
+        QCOMPARE(keys(r), (QStringList{mixed[3], mixed[2], mixed[1]}));
+        QCOMPARE(r.cutFamilies, QList<int>{1});
+        r = RecordSearch::find(c, QStringLiteral("5551"), 4);
+        QCOMPARE(keys(r), (QStringList{mixed[3], mixed[2], mixed[1], mixed[0]}));
+        QVERIFY(r.cutFamilies.isEmpty());
     }
 
     void searchBox_data() { addEngines(); }
