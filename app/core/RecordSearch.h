@@ -1,10 +1,13 @@
 #pragma once
 
+#include "SearchIndex.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 
 class DatabaseConnection;
+struct RecordFamily;
 
 // One record found by the search, with what its line in the results shows.
 struct SearchHit {
@@ -44,5 +47,7 @@ public:
     static Result find(DatabaseConnection& connection, const QString& query, int limit = Limit);
 
 private:
-    static QList<SearchHit> records(DatabaseConnection& connection, int family, const QList<qint64>& ids);
+    static QList<QList<SearchHit>> records(DatabaseConnection& connection,
+                                           const QList<const RecordFamily*>& families,
+                                           const QList<SearchIndex::Keys>& found);
 };
