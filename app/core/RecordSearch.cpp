@@ -28,91 +28,82 @@ RecordSearch::Result RecordSearch::find(DatabaseConnection& connection, const QS
     }
     const QList<const RecordFamily*> families = SearchIndex::families();
     const QList<SearchIndex::Keys> found = SearchIndex::findAll(connection, key, limit);
-    QList<QList<SearchHit>> listed = records(connection, families, found);
     for (int i = 0; i < families.size(); ++i) {
-        QList<SearchHit>& hits = listed[i];
-        if (hits.isEmpty())
+        const RecordFamily& f = *families[i];
+        const bool cut = found[i].cut;
+        const QList<qint64>& ids = found[i].ids;
+        if (ids.isEmpty())
             continue;
+        QList<SearchHit> hits = records(connection, f.searchCode, ids);
         // Private numbers match only on what the viewer sees of them.
         SearchVisibility::filter(hits, key);
         std::sort(hits.begin(), hits.end(),
                   [](const SearchHit& a, const SearchHit& b) { return a.id > b.id; });
-        if (found[i].cut)
-            result.cutFamilies << families[i]->searchCode;
+        if (cut)
+            result.cutFamilies << f.searchCode;
         result.hits << hits;
     }
     return result;
 }
 
-QList<QList<SearchHit>> RecordSearch::records(DatabaseConnection& connection,
-                                              const QList<const RecordFamily*>& families,
-                                              const QList<SearchIndex::Keys>& found) {
-    // Every family's records in one statement (a server answers each in a round trip), read
-    // straight, the columns by position: a family's own in fixed places, NULL where it has none.
-    // The keys are written in: a server's driver would prepare, run and free a statement with
-    // values bound, three round trips instead of one.
-    constexpr int Texts = 6; // address, person, phone, phone2, party, party's phone
-    constexpr int First = 6; // the columns before the searched texts
-    QStringList selects;
-    for (int i = 0; i < families.size(); ++i) {
-        const QList<qint64>& ids = found[i].ids;
-        if (ids.isEmpty())
+QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, int family, const QList<qint64>& ids) {
+    const RecordFamily& f = *SearchIndex::family(family);
+    // Read straight, the columns by position: a search lists up to four hundred records.
+    QStringList columns{QStringLiteral("ID"), Bill, QStringLiteral("编辑人"), QStringLiteral("编辑日期"),
+                        f.stateColumn.isEmpty() ? QStringLiteral("NULL") : f.stateColumn};
+    columns << f.searchColumns;
+    // After the searched texts, the codes of the phone numbers' owners, for what the viewer sees.
+    const auto ownerOf = [&f](int column) {
+        return column < f.searchColumns.size() ? f.phoneOwner(f.searchColumns[column]) : QString();
+    };
+    QList<int> ownerAt; // position of each owner's column, -1: none
+    for (const QString& owner : {ownerOf(2), ownerOf(5)}) {
+        if (owner.isEmpty()) {
+            ownerAt << -1;
             continue;
-        const RecordFamily& f = *families[i];
-        const QString none = QStringLiteral("NULL");
-        QStringList columns{QString::number(i),
-                            QStringLiteral("ID"),
-                            Bill,
-                            QStringLiteral("编辑人"),
-                            QStringLiteral("编辑日期"),
-                            f.stateColumn.isEmpty() ? none : f.stateColumn};
-        for (int t = 0; t < Texts; ++t)
-            columns << (t < f.searchColumns.size() ? f.searchColumns[t] : none);
-        // After the searched texts, the codes of the phone numbers' owners, for what the viewer sees.
-        for (const int phone : {2, 5}) {
-            const QString owner =
-                phone < f.searchColumns.size() ? f.phoneOwner(f.searchColumns[phone]) : QString();
-            columns << (owner.isEmpty() ? none : owner);
         }
-        QStringList keys;
-        keys.reserve(ids.size());
-        for (const qint64 id : ids)
-            keys << QString::number(id);
-        selects << QStringLiteral("Select %1 from %2 where ID in (%3)")
-                       .arg(columns.join(QStringLiteral(", ")), f.table, keys.join(u','));
+        const qsizetype at = columns.indexOf(owner);
+        ownerAt << int(at >= 0 ? at : columns.size());
+        if (at < 0)
+            columns << owner;
     }
-    QList<QList<SearchHit>> out(families.size());
-    if (selects.isEmpty())
-        return out;
-    const QString sql = selects.join(QStringLiteral(" union all "));
+    // The keys written in: a server's driver would prepare, run and free a statement with values
+    // bound, three round trips instead of one.
+    QStringList keys;
+    keys.reserve(ids.size());
+    for (const qint64 id : ids)
+        keys << QString::number(id);
+    const QString sql = QStringLiteral("Select %1 from %2 where ID in (%3)")
+                            .arg(columns.join(QStringLiteral(", ")), f.table, keys.join(u','));
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
     if (!q.exec(sql))
         throw DbError::fromSqlError(q.lastError(), sql);
-    const auto text = [&q](int column) {
-        const QVariant v = q.value(column);
-        return v.isNull() ? QString() : v.toString();
+    constexpr int Texts = 5; // the columns before the searched texts
+    const auto text = [&q, &f](int column) {
+        return column < f.searchColumns.size() ? q.value(Texts + column).toString() : QString();
     };
+    QList<SearchHit> out;
+    out.reserve(ids.size());
     while (q.next()) {
-        const int i = q.value(0).toInt();
         SearchHit h;
-        h.family = families[i]->searchCode;
-        h.id = q.value(1).toLongLong();
-        h.bill = text(2);
-        h.registeredBy = text(3);
-        h.date = q.value(4).toDate();
-        h.state = text(5);
-        h.address = text(First);
-        h.person = text(First + 1);
-        h.phone = text(First + 2);
-        h.phone2 = text(First + 3);
-        h.party = text(First + 4);
-        h.partyPhone = text(First + 5);
-        h.phoneOwner = text(First + Texts);
-        h.partyPhoneOwner = text(First + Texts + 1);
-        out[i] << h;
+        h.family = family;
+        h.id = q.value(0).toLongLong();
+        h.bill = q.value(1).toString();
+        h.registeredBy = q.value(2).toString();
+        h.date = q.value(3).toDate();
+        h.state = q.value(4).toString();
+        h.address = text(0);
+        h.person = text(1);
+        h.phone = text(2);
+        h.phone2 = text(3);
+        h.party = text(4);
+        h.partyPhone = text(5);
+        if (ownerAt[0] >= 0)
+            h.phoneOwner = q.value(ownerAt[0]).toString();
+        if (ownerAt[1] >= 0)
+            h.partyPhoneOwner = q.value(ownerAt[1]).toString();
+        out << h;
     }
-    if (q.lastError().isValid())
-        throw DbError::fromSqlError(q.lastError(), sql);
     return out;
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "SearchIndex.h"
-
 #include <QDate>
 #include <QList>
 #include <QString>
 
 class DatabaseConnection;
-struct RecordFamily;
 
 // One record found by the search, with what its line in the results shows.
 struct SearchHit {
@@ -47,7 +44,5 @@ public:
     static Result find(DatabaseConnection& connection, const QString& query, int limit = Limit);
 
 private:
-    static QList<QList<SearchHit>> records(DatabaseConnection& connection,
-                                           const QList<const RecordFamily*>& families,
-                                           const QList<SearchIndex::Keys>& found);
+    static QList<SearchHit> records(DatabaseConnection& connection, int family, const QList<qint64>& ids);
 };
