@@ -75,9 +75,11 @@ RecordImport::RecordImport(const RecordFamily& family, DatabaseConnection& conne
     AuditTrail::watch(*m_data, family.listCaption);
     DatabaseConnection* db = &connection;
     const QString billType = family.billType;
-    m_data->setNumbering(family.billColumn, [db, billType] {
-        FreeQuery q(*db);
-        return QVariant(NextBillNo(*db, q, billType));
+    m_data->setNumbering(family.billColumn, [db, billType](int count) {
+        QVariantList numbers;
+        for (const QString& n : NextBillNos(*db, billType, count))
+            numbers << n;
+        return numbers;
     });
     m_data->open();
 
