@@ -17,6 +17,8 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -247,21 +249,69 @@ RecordImport::Row RecordImport::prepare(int line, const QStringList& cells) {
     return row;
 }
 
+void RecordImport::readRegistered() {
+    if (m_registeredRead)
+        return;
+    m_registeredPhones.clear();
+    m_registeredAddresses.clear();
+    const auto read = [this](const QString& keySql, QSet<size_t>& into) {
+        const bool byState = !m_family.duplicateState.isEmpty();
+        const QString sql =
+            QStringLiteral("Select %1%2 from %3")
+                .arg(keySql, byState ? QStringLiteral(", ") + m_family.stateColumn : QString(),
+                     m_family.table);
+        // Row by row from the engine: a long table costs a hash a key, not its rows.
+        QSqlQuery q(m_connection.database());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw DbError::fromSqlError(q.lastError(), sql);
+        while (q.next()) {
+            if (byState && q.value(1).toString().trimmed() != m_family.duplicateState)
+                continue;
+            const QString key = q.value(0).toString();
+            if (!key.isEmpty())
+                into.insert(qHash(key));
+        }
+    };
+    for (const QString& column : m_family.duplicatePhones)
+        read(CompareKeys::phoneKeySql(column, m_connection.engine()), m_registeredPhones);
+    if (m_family.duplicateAddress)
+        read(CompareKeys::addressKeySql(QStringLiteral("房屋地址"), m_connection.engine()),
+             m_registeredAddresses);
+    m_registeredRead = true;
+}
+
+void RecordImport::noteRegistered(const Row& row) {
+    for (const auto& [target, v] : row.values) {
+        const QString& column = m_columns[target].column;
+        if (m_family.duplicatePhones.contains(column)) {
+            if (const QString k = CompareKeys::phoneKey(v.toString()); !k.isEmpty())
+                m_registeredPhones.insert(qHash(k));
+        } else if (m_family.duplicateAddress && column == QStringLiteral("房屋地址")) {
+            if (const QString k = CompareKeys::addressKey(v.toString()); !k.isEmpty())
+                m_registeredAddresses.insert(qHash(k));
+        }
+    }
+}
+
 void RecordImport::checkRegistered(QList<Row>& rows) {
     if (rows.isEmpty() || (m_family.duplicatePhones.isEmpty() && !m_family.duplicateAddress))
         return;
-    // The keys of every row, then one statement per compared column for all of them, each using
-    // the key's index.
+    readRegistered();
+    // The keys of every row that the table may hold, then one statement per compared column for
+    // all of them, each using the key's index.
     QHash<QString, QList<int>> phones;
     QHash<QString, QList<int>> addresses;
     for (int r = 0; r < rows.size(); ++r) {
         for (const auto& [target, v] : std::as_const(rows[r].values)) {
             const QString& column = m_columns[target].column;
             if (m_family.duplicatePhones.contains(column)) {
-                if (const QString k = CompareKeys::phoneKey(v.toString()); !k.isEmpty())
+                if (const QString k = CompareKeys::phoneKey(v.toString());
+                    !k.isEmpty() && m_registeredPhones.contains(qHash(k)))
                     phones[k] << r;
             } else if (m_family.duplicateAddress && column == QStringLiteral("房屋地址")) {
-                if (const QString k = CompareKeys::addressKey(v.toString()); !k.isEmpty())
+                if (const QString k = CompareKeys::addressKey(v.toString());
+                    !k.isEmpty() && m_registeredAddresses.contains(qHash(k)))
                     addresses[k] << r;
             }
         }
@@ -313,6 +363,10 @@ void RecordImport::checkRegistered(QList<Row>& rows) {
 void RecordImport::forgetFileRows() {
     m_filePhones.clear();
     m_fileAddresses.clear();
+    // The next pass reads the table again: others may have saved meanwhile.
+    m_registeredRead = false;
+    m_registeredPhones.clear();
+    m_registeredAddresses.clear();
 }
 
 bool RecordImport::passes(const Row& row) const {
@@ -410,6 +464,7 @@ void RecordImport::writeBatch(QList<Row>& batch, Outcome& outcome) {
     const Session& session = Session::current();
     const QDate today = QDate::currentDate();
     int written = 0;
+    QList<const Row*> rowsWritten;
     for (const Row& row : std::as_const(batch)) {
         if (!passes(row)) {
             outcome.skipped.append({row.line, row.cells, reasonOf(row)});
@@ -424,6 +479,7 @@ void RecordImport::writeBatch(QList<Row>& batch, Outcome& outcome) {
                     m_data->setValue(m_columns[target].column, v);
             m_data->post();
             ++written;
+            rowsWritten << &row;
         } catch (const DbError& e) {
             // A value the column cannot hold after all: this row stays out, the others go on.
             m_data->cancel();
@@ -434,6 +490,9 @@ void RecordImport::writeBatch(QList<Row>& batch, Outcome& outcome) {
         m_data->applyBatch();
         ++outcome.batches;
         outcome.imported += written;
+        // The rows after these find them registered, as they would in the table.
+        for (const Row* row : std::as_const(rowsWritten))
+            noteRegistered(*row);
     }
     // The written rows are not kept: a long sheet costs one batch of memory.
     m_data->open();
