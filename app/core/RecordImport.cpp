@@ -65,6 +65,39 @@ QString label(const QString& text) {
     return t;
 }
 
+// For as long as it lives, the page cache of a file connection holds 48 MB.
+class LargerPageCache {
+public:
+    explicit LargerPageCache(DatabaseConnection& connection) : m_connection(connection) {
+        if (connection.engine() != SqlEngine::SqlCipher)
+            return;
+        m_was = pragma(QStringLiteral("PRAGMA cache_size"));
+        pragma(QStringLiteral("PRAGMA cache_size = -%1").arg(Kilobytes));
+    }
+    ~LargerPageCache() {
+        if (m_was.isNull())
+            return;
+        try {
+            pragma(QStringLiteral("PRAGMA cache_size = %1").arg(m_was.toLongLong()));
+        } catch (const DbError&) {
+            // The cache stays larger until the connection closes: no harm.
+        }
+    }
+    LargerPageCache(const LargerPageCache&) = delete;
+    LargerPageCache& operator=(const LargerPageCache&) = delete;
+
+private:
+    static constexpr int Kilobytes = 48 * 1024;
+    QVariant pragma(const QString& sql) {
+        QSqlQuery q(m_connection.database());
+        if (!q.exec(sql))
+            throw DbError::fromSqlError(q.lastError(), sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    DatabaseConnection& m_connection;
+    QVariant m_was;
+};
+
 } // namespace
 
 RecordImport::RecordImport(const RecordFamily& family, DatabaseConnection& connection)
@@ -503,6 +536,9 @@ RecordImport::Outcome RecordImport::run(const QString& path, int sheet, const QS
                                         const Progress& progress) {
     UserRights::require(UserRights::Right::Import);
     forgetFileRows();
+    // The batches insert into every index of the table at random places: on the file, a page cache
+    // that holds those indexes spares reading and deciphering their pages again batch after batch.
+    const LargerPageCache cache(m_connection);
     Outcome outcome;
     int headerLine = 0;
     outcome.headers = headers(path, sheet, &headerLine);
