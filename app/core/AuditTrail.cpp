@@ -71,11 +71,21 @@ QString AuditTrail::action(const BatchChange& change) {
 
 QString AuditTrail::describe(const BatchChange& change) {
     QStringList parts;
-    for (const QString& column : change.changedColumns()) {
+    // Column by column in the change's order (what changedColumns() lists, without looking each
+    // value up by its name again).
+    const auto blank = [](const QVariant& v) {
+        return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    };
+    for (qsizetype c = 0; c < change.columns.size(); ++c) {
+        const QString& column = change.columns[c];
+        const QVariant before = change.before.value(c);
+        const QVariant after = change.after.value(c);
+        if (blank(before) == blank(after) && (blank(before) || before == after))
+            continue;
         if (column.compare(change.keyColumn, Qt::CaseInsensitive) == 0)
             continue;
-        const QString was = shown(column, change.beforeValue(column));
-        const QString now = shown(column, change.afterValue(column));
+        const QString was = shown(column, before);
+        const QString now = shown(column, after);
         switch (change.kind) {
         case BatchChange::Kind::Inserted:
             parts << column + quoted(now);

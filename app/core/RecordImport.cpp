@@ -182,6 +182,9 @@ int RecordImport::columnOf(const QString& column) const {
 
 void RecordImport::setMapping(const QStringList& targets) {
     m_mapping = targets;
+    m_targets.clear();
+    for (const QString& t : targets)
+        m_targets << (t.isEmpty() ? -1 : columnOf(t));
 }
 
 QVariant RecordImport::convert(const ImportColumn& c, const QString& raw, QString* problem) const {
@@ -243,10 +246,8 @@ RecordImport::Row RecordImport::prepare(int line, const QStringList& cells) {
     row.cells = cells;
     QStringList phoneKeys;
     QString addressKey;
-    for (int i = 0; i < m_mapping.size(); ++i) {
-        if (m_mapping[i].isEmpty())
-            continue;
-        const int target = columnOf(m_mapping[i]);
+    for (int i = 0; i < m_targets.size(); ++i) {
+        const int target = m_targets[i];
         if (target < 0)
             continue;
         const ImportColumn& c = m_columns[target];

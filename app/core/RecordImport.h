@@ -102,6 +102,7 @@ private:
     std::unique_ptr<BatchDataSet> m_data;
     QList<ImportColumn> m_columns;
     QStringList m_mapping;
+    QList<int> m_targets; // the mapping as indexes in columns(), -1: left out
     bool m_importDuplicates = false;
     int m_batchSize = defaultBatchSize;
     QHash<QString, QSet<QString>> m_dictionary;
