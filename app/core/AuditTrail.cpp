@@ -2,13 +2,19 @@
 
 #include "BatchChange.h"
 #include "BatchDataSet.h"
+#include "DatabaseConnection.h"
+#include "DbError.h"
 #include "FreeQuery.h"
 #include "Session.h"
 #include "TUser.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
+
+#include <optional>
 
 namespace {
 const QString kStateColumn = QStringLiteral("状态位");
@@ -65,11 +71,21 @@ QString AuditTrail::action(const BatchChange& change) {
 
 QString AuditTrail::describe(const BatchChange& change) {
     QStringList parts;
-    for (const QString& column : change.changedColumns()) {
+    // Column by column in the change's order (what changedColumns() lists, without looking each
+    // value up by its name again).
+    const auto blank = [](const QVariant& v) {
+        return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    };
+    for (qsizetype c = 0; c < change.columns.size(); ++c) {
+        const QString& column = change.columns[c];
+        const QVariant before = change.before.value(c);
+        const QVariant after = change.after.value(c);
+        if (blank(before) == blank(after) && (blank(before) || before == after))
+            continue;
         if (column.compare(change.keyColumn, Qt::CaseInsensitive) == 0)
             continue;
-        const QString was = shown(column, change.beforeValue(column));
-        const QString now = shown(column, change.afterValue(column));
+        const QString was = shown(column, before);
+        const QString now = shown(column, after);
         switch (change.kind) {
         case BatchChange::Kind::Inserted:
             parts << column + quoted(now);
@@ -89,28 +105,44 @@ QString AuditTrail::describe(const BatchChange& change) {
 }
 
 void AuditTrail::write(DatabaseConnection& connection, const BatchChange& change, const QString& business) {
-    const QString what = action(change);
-    if (what.isEmpty())
-        return;
-    const QVariant bill = change.kind == BatchChange::Kind::Deleted ? change.beforeValue(kBillColumn)
-                                                                    : change.afterValue(kBillColumn);
-    FreeQuery q(connection);
-    q.setSql(
+    write(connection, QList<BatchChange>{change}, business);
+}
+
+void AuditTrail::write(DatabaseConnection& connection, const QList<BatchChange>& changes,
+                       const QString& business) {
+    const QString sql =
         QStringLiteral("Insert into S_操作日志 (操作时间,用户代码,操作人,工作站,业务,表名,记录号,收件号,操作,"
-                       "变更内容) values (:At,:Code,:Name,:Host,:Business,:TableName,:RecordKey,:Bill,"
-                       ":Action,:Changes)"));
-    q.setParam(QStringLiteral("At"),
-               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    q.setParam(QStringLiteral("Code"), Session::current().CurrentUser.UserCode.left(20));
-    q.setParam(QStringLiteral("Name"), Session::current().CurrentUser.UserFullName.left(20));
-    q.setParam(QStringLiteral("Host"), QSysInfo::machineHostName().left(64));
-    q.setParam(QStringLiteral("Business"), business.left(20));
-    q.setParam(QStringLiteral("TableName"), change.table.left(20));
-    q.setParam(QStringLiteral("RecordKey"), shown(change.keyColumn, change.key()).left(60));
-    q.setParam(QStringLiteral("Bill"), bill.toString().left(10));
-    q.setParam(QStringLiteral("Action"), what);
-    q.setParam(QStringLiteral("Changes"), describe(change));
-    q.execute();
+                       "变更内容) values (?,?,?,?,?,?,?,?,?,?)");
+    std::optional<QSqlQuery> q;
+    const Session& session = Session::current();
+    const QString code = session.CurrentUser.UserCode.left(20);
+    const QString name = session.CurrentUser.UserFullName.left(20);
+    const QString host = QSysInfo::machineHostName().left(64);
+    const QString shortBusiness = business.left(20);
+    for (const BatchChange& change : changes) {
+        const QString what = action(change);
+        if (what.isEmpty())
+            continue;
+        if (!q) {
+            q.emplace(connection.database());
+            if (!q->prepare(sql))
+                throw DbError::fromSqlError(q->lastError(), sql);
+        }
+        const QVariant bill = change.kind == BatchChange::Kind::Deleted ? change.beforeValue(kBillColumn)
+                                                                        : change.afterValue(kBillColumn);
+        q->bindValue(0, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        q->bindValue(1, code);
+        q->bindValue(2, name);
+        q->bindValue(3, host);
+        q->bindValue(4, shortBusiness);
+        q->bindValue(5, change.table.left(20));
+        q->bindValue(6, shown(change.keyColumn, change.key()).left(60));
+        q->bindValue(7, bill.toString().left(10));
+        q->bindValue(8, what);
+        q->bindValue(9, describe(change));
+        if (!q->exec())
+            throw DbError::fromSqlError(q->lastError(), sql);
+    }
 }
 
 void AuditTrail::event(DatabaseConnection& connection, const QString& business, const QString& action,
@@ -132,7 +164,7 @@ void AuditTrail::event(DatabaseConnection& connection, const QString& business, 
 }
 
 void AuditTrail::watch(BatchDataSet& data, const QString& business) {
-    data.addChangeWatcher([business](DatabaseConnection& connection, const BatchChange& change) {
-        write(connection, change, business);
+    data.addBatchWatcher([business](DatabaseConnection& connection, const QList<BatchChange>& changes) {
+        write(connection, changes, business);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class BatchDataSet;
@@ -36,4 +37,7 @@ public:
                       const QString& details);
     // Writes the log row of one change on connection (inside the caller's transaction).
     static void write(DatabaseConnection& connection, const BatchChange& change, const QString& business);
+    // The log rows of many changes, in their order, with one statement.
+    static void write(DatabaseConnection& connection, const QList<BatchChange>& changes,
+                      const QString& business);
 };

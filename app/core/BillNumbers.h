@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class DatabaseConnection;
 class FreeQuery;
@@ -13,6 +14,10 @@ class FreeQuery;
 QString NextBillNo(const QString& billType);
 // The same on any connection and query (the query must be on that connection).
 QString NextBillNo(DatabaseConnection& connection, FreeQuery& query, const QString& billType);
+// The next count bill numbers at once, in the order single draws would give them, the counter
+// advanced past them in one step (a long batch of new records reserves its numbers together).
+QStringList NextBillNos(DatabaseConnection& connection, const QString& billType, int count);
+QStringList NextBillNos(DatabaseConnection& connection, FreeQuery& query, const QString& billType, int count);
 
 // A counter value as the bill number it issues.
 QString BillNoText(qint64 number);

@@ -1,5 +1,6 @@
 #include "FamilyWatchers.h"
 
+#include "BatchChange.h"
 #include "BatchDataSet.h"
 #include "DealLedger.h"
 #include "FollowUps.h"
@@ -9,7 +10,8 @@
 
 void FamilyWatchers::attach(const RecordFamily& family, BatchDataSet& data) {
     if (SearchIndex::family(family.table))
-        data.addChangeWatcher(&SearchIndex::watch);
+        data.addBatchWatcher(
+            [](DatabaseConnection& c, const QList<BatchChange>& changes) { SearchIndex::watch(c, changes); });
     if (DealLedger::family(family.table))
         data.addChangeWatcher(&DealLedger::watch);
     if (PhotoStore::carriesPhotos(family.table))

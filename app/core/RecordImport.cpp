@@ -17,6 +17,8 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +65,39 @@ QString label(const QString& text) {
     return t;
 }
 
+// For as long as it lives, the page cache of a file connection holds 48 MB.
+class LargerPageCache {
+public:
+    explicit LargerPageCache(DatabaseConnection& connection) : m_connection(connection) {
+        if (connection.engine() != SqlEngine::SqlCipher)
+            return;
+        m_was = pragma(QStringLiteral("PRAGMA cache_size"));
+        pragma(QStringLiteral("PRAGMA cache_size = -%1").arg(Kilobytes));
+    }
+    ~LargerPageCache() {
+        if (m_was.isNull())
+            return;
+        try {
+            pragma(QStringLiteral("PRAGMA cache_size = %1").arg(m_was.toLongLong()));
+        } catch (const DbError&) {
+            // The cache stays larger until the connection closes: no harm.
+        }
+    }
+    LargerPageCache(const LargerPageCache&) = delete;
+    LargerPageCache& operator=(const LargerPageCache&) = delete;
+
+private:
+    static constexpr int Kilobytes = 48 * 1024;
+    QVariant pragma(const QString& sql) {
+        QSqlQuery q(m_connection.database());
+        if (!q.exec(sql))
+            throw DbError::fromSqlError(q.lastError(), sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    DatabaseConnection& m_connection;
+    QVariant m_was;
+};
+
 } // namespace
 
 RecordImport::RecordImport(const RecordFamily& family, DatabaseConnection& connection)
@@ -75,9 +110,11 @@ RecordImport::RecordImport(const RecordFamily& family, DatabaseConnection& conne
     AuditTrail::watch(*m_data, family.listCaption);
     DatabaseConnection* db = &connection;
     const QString billType = family.billType;
-    m_data->setNumbering(family.billColumn, [db, billType] {
-        FreeQuery q(*db);
-        return QVariant(NextBillNo(*db, q, billType));
+    m_data->setNumbering(family.billColumn, [db, billType](int count) {
+        QVariantList numbers;
+        for (const QString& n : NextBillNos(*db, billType, count))
+            numbers << n;
+        return numbers;
     });
     m_data->open();
 
@@ -145,6 +182,9 @@ int RecordImport::columnOf(const QString& column) const {
 
 void RecordImport::setMapping(const QStringList& targets) {
     m_mapping = targets;
+    m_targets.clear();
+    for (const QString& t : targets)
+        m_targets << (t.isEmpty() ? -1 : columnOf(t));
 }
 
 QVariant RecordImport::convert(const ImportColumn& c, const QString& raw, QString* problem) const {
@@ -206,10 +246,8 @@ RecordImport::Row RecordImport::prepare(int line, const QStringList& cells) {
     row.cells = cells;
     QStringList phoneKeys;
     QString addressKey;
-    for (int i = 0; i < m_mapping.size(); ++i) {
-        if (m_mapping[i].isEmpty())
-            continue;
-        const int target = columnOf(m_mapping[i]);
+    for (int i = 0; i < m_targets.size(); ++i) {
+        const int target = m_targets[i];
         if (target < 0)
             continue;
         const ImportColumn& c = m_columns[target];
@@ -245,21 +283,69 @@ RecordImport::Row RecordImport::prepare(int line, const QStringList& cells) {
     return row;
 }
 
+void RecordImport::readRegistered() {
+    if (m_registeredRead)
+        return;
+    m_registeredPhones.clear();
+    m_registeredAddresses.clear();
+    const auto read = [this](const QString& keySql, QSet<size_t>& into) {
+        const bool byState = !m_family.duplicateState.isEmpty();
+        const QString sql =
+            QStringLiteral("Select %1%2 from %3")
+                .arg(keySql, byState ? QStringLiteral(", ") + m_family.stateColumn : QString(),
+                     m_family.table);
+        // Row by row from the engine: a long table costs a hash a key, not its rows.
+        QSqlQuery q(m_connection.database());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw DbError::fromSqlError(q.lastError(), sql);
+        while (q.next()) {
+            if (byState && q.value(1).toString().trimmed() != m_family.duplicateState)
+                continue;
+            const QString key = q.value(0).toString();
+            if (!key.isEmpty())
+                into.insert(qHash(key));
+        }
+    };
+    for (const QString& column : m_family.duplicatePhones)
+        read(CompareKeys::phoneKeySql(column, m_connection.engine()), m_registeredPhones);
+    if (m_family.duplicateAddress)
+        read(CompareKeys::addressKeySql(QStringLiteral("房屋地址"), m_connection.engine()),
+             m_registeredAddresses);
+    m_registeredRead = true;
+}
+
+void RecordImport::noteRegistered(const Row& row) {
+    for (const auto& [target, v] : row.values) {
+        const QString& column = m_columns[target].column;
+        if (m_family.duplicatePhones.contains(column)) {
+            if (const QString k = CompareKeys::phoneKey(v.toString()); !k.isEmpty())
+                m_registeredPhones.insert(qHash(k));
+        } else if (m_family.duplicateAddress && column == QStringLiteral("房屋地址")) {
+            if (const QString k = CompareKeys::addressKey(v.toString()); !k.isEmpty())
+                m_registeredAddresses.insert(qHash(k));
+        }
+    }
+}
+
 void RecordImport::checkRegistered(QList<Row>& rows) {
     if (rows.isEmpty() || (m_family.duplicatePhones.isEmpty() && !m_family.duplicateAddress))
         return;
-    // The keys of every row, then one statement per compared column for all of them, each using
-    // the key's index.
+    readRegistered();
+    // The keys of every row that the table may hold, then one statement per compared column for
+    // all of them, each using the key's index.
     QHash<QString, QList<int>> phones;
     QHash<QString, QList<int>> addresses;
     for (int r = 0; r < rows.size(); ++r) {
         for (const auto& [target, v] : std::as_const(rows[r].values)) {
             const QString& column = m_columns[target].column;
             if (m_family.duplicatePhones.contains(column)) {
-                if (const QString k = CompareKeys::phoneKey(v.toString()); !k.isEmpty())
+                if (const QString k = CompareKeys::phoneKey(v.toString());
+                    !k.isEmpty() && m_registeredPhones.contains(qHash(k)))
                     phones[k] << r;
             } else if (m_family.duplicateAddress && column == QStringLiteral("房屋地址")) {
-                if (const QString k = CompareKeys::addressKey(v.toString()); !k.isEmpty())
+                if (const QString k = CompareKeys::addressKey(v.toString());
+                    !k.isEmpty() && m_registeredAddresses.contains(qHash(k)))
                     addresses[k] << r;
             }
         }
@@ -311,6 +397,10 @@ void RecordImport::checkRegistered(QList<Row>& rows) {
 void RecordImport::forgetFileRows() {
     m_filePhones.clear();
     m_fileAddresses.clear();
+    // The next pass reads the table again: others may have saved meanwhile.
+    m_registeredRead = false;
+    m_registeredPhones.clear();
+    m_registeredAddresses.clear();
 }
 
 bool RecordImport::passes(const Row& row) const {
@@ -408,6 +498,7 @@ void RecordImport::writeBatch(QList<Row>& batch, Outcome& outcome) {
     const Session& session = Session::current();
     const QDate today = QDate::currentDate();
     int written = 0;
+    QList<const Row*> rowsWritten;
     for (const Row& row : std::as_const(batch)) {
         if (!passes(row)) {
             outcome.skipped.append({row.line, row.cells, reasonOf(row)});
@@ -422,6 +513,7 @@ void RecordImport::writeBatch(QList<Row>& batch, Outcome& outcome) {
                     m_data->setValue(m_columns[target].column, v);
             m_data->post();
             ++written;
+            rowsWritten << &row;
         } catch (const DbError& e) {
             // A value the column cannot hold after all: this row stays out, the others go on.
             m_data->cancel();
@@ -432,6 +524,9 @@ void RecordImport::writeBatch(QList<Row>& batch, Outcome& outcome) {
         m_data->applyBatch();
         ++outcome.batches;
         outcome.imported += written;
+        // The rows after these find them registered, as they would in the table.
+        for (const Row* row : std::as_const(rowsWritten))
+            noteRegistered(*row);
     }
     // The written rows are not kept: a long sheet costs one batch of memory.
     m_data->open();
@@ -442,6 +537,9 @@ RecordImport::Outcome RecordImport::run(const QString& path, int sheet, const QS
                                         const Progress& progress) {
     UserRights::require(UserRights::Right::Import);
     forgetFileRows();
+    // The batches insert into every index of the table at random places: on the file, a page cache
+    // that holds those indexes spares reading and deciphering their pages again batch after batch.
+    const LargerPageCache cache(m_connection);
     Outcome outcome;
     int headerLine = 0;
     outcome.headers = headers(path, sheet, &headerLine);

@@ -102,9 +102,17 @@ private:
     std::unique_ptr<BatchDataSet> m_data;
     QList<ImportColumn> m_columns;
     QStringList m_mapping;
+    QList<int> m_targets; // the mapping as indexes in columns(), -1: left out
     bool m_importDuplicates = false;
     int m_batchSize = defaultBatchSize;
     QHash<QString, QSet<QString>> m_dictionary;
     QHash<QString, int> m_filePhones;    // phone key -> first line
     QHash<QString, int> m_fileAddresses; // address key -> first line
+    // Hashes of the keys the table holds, read once a pass: only a row whose key is among them is
+    // looked up in the database (which also tells the registered bill numbers).
+    void readRegistered();
+    void noteRegistered(const Row& row);
+    bool m_registeredRead = false;
+    QSet<size_t> m_registeredPhones;
+    QSet<size_t> m_registeredAddresses;
 };

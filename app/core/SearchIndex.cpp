@@ -551,23 +551,74 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
     return out;
 }
 
-void SearchIndex::watch(DatabaseConnection& connection, const BatchChange& change) {
-    const RecordFamily* f = family(change.table);
-    if (!f)
-        return;
-    const qint64 id = change.key().toLongLong();
-    if (change.kind == BatchChange::Kind::Modified) {
-        const QStringList changed = change.changedColumns();
-        bool searched = changed.contains(Bill, Qt::CaseInsensitive);
-        for (const QString& c : f->searchColumns)
-            searched = searched || changed.contains(c, Qt::CaseInsensitive);
-        if (!searched)
-            return;
+namespace {
+
+// Whether a change touches the record's entry (a changed record whose searched texts stayed as
+// they were keeps it).
+bool touchesEntry(const RecordFamily& f, const BatchChange& change) {
+    if (change.kind != BatchChange::Kind::Modified)
+        return true;
+    const QStringList changed = change.changedColumns();
+    bool searched = changed.contains(Bill, Qt::CaseInsensitive);
+    for (const QString& c : f.searchColumns)
+        searched = searched || changed.contains(c, Qt::CaseInsensitive);
+    return searched;
+}
+
+// Brings entries of one family in step with its table, the statements prepared once.
+class EntryRefresher {
+public:
+    EntryRefresher(DatabaseConnection& c, const RecordFamily& f)
+        : m_f(f), m_writer(c, f, false), m_read(prepared(c, selectSql(f) + QStringLiteral(" where ID=?"))) {}
+
+    // What the table holds now, not what the data set read: another workstation may have changed
+    // the record's other texts since.
+    void refresh(qint64 id) {
+        m_read.bindValue(0, id);
+        exec(m_read);
+        QString document;
+        if (m_read.next()) {
+            const auto text = [this](int column) {
+                const QVariant v = m_read.value(column);
+                return v.isNull() ? QString() : v.toString();
+            };
+            QStringList texts;
+            for (int c = 0; c < m_f.searchColumns.size(); ++c)
+                texts << text(c + 2);
+            document = SearchIndex::document(text(1), texts);
+        }
+        m_read.finish();
+        m_writer.write(id, document);
     }
-    if (change.kind == BatchChange::Kind::Deleted)
-        remove(connection, *f, id);
-    else
-        refresh(connection, *f, id);
+    void remove(qint64 id) { m_writer.write(id, {}); }
+
+private:
+    const RecordFamily& m_f;
+    EntryWriter m_writer;
+    QSqlQuery m_read;
+};
+
+} // namespace
+
+void SearchIndex::watch(DatabaseConnection& connection, const BatchChange& change) {
+    watch(connection, QList<BatchChange>{change});
+}
+
+void SearchIndex::watch(DatabaseConnection& connection, const QList<BatchChange>& changes) {
+    std::map<const RecordFamily*, std::unique_ptr<EntryRefresher>> refreshers;
+    for (const BatchChange& change : changes) {
+        const RecordFamily* f = family(change.table);
+        if (!f || !touchesEntry(*f, change))
+            continue;
+        std::unique_ptr<EntryRefresher>& r = refreshers[f];
+        if (!r)
+            r = std::make_unique<EntryRefresher>(connection, *f);
+        const qint64 id = change.key().toLongLong();
+        if (change.kind == BatchChange::Kind::Deleted)
+            r->remove(id);
+        else
+            r->refresh(id);
+    }
 }
 
 void SearchIndex::remove(DatabaseConnection& connection, const RecordFamily& family, qint64 id) {
@@ -575,13 +626,7 @@ void SearchIndex::remove(DatabaseConnection& connection, const RecordFamily& fam
 }
 
 void SearchIndex::refresh(DatabaseConnection& connection, const RecordFamily& family, qint64 id) {
-    // What the table holds now, not what the data set read: another workstation may have changed
-    // the record's other texts since.
-    FreeQuery q(connection);
-    q.setSql(selectSql(family) + QStringLiteral(" where ID=:Id"));
-    q.setParam(QStringLiteral("Id"), id);
-    q.open();
-    EntryWriter(connection, family, false).write(id, q.isEmpty() ? QString() : recordDocument(q, family));
+    EntryRefresher(connection, family).refresh(id);
 }
 
 QStringList SearchIndex::createStatements(SqlEngine engine) {

@@ -63,6 +63,8 @@ public:
     // The change watcher of a family's data set: a written record's entry replaced, a deleted
     // record's removed, on the batch's connection inside its transaction.
     static void watch(DatabaseConnection& connection, const BatchChange& change);
+    // The same for all the changes of a batch, each statement prepared once.
+    static void watch(DatabaseConnection& connection, const QList<BatchChange>& changes);
     // Writes the entry of one record as the table holds it now (removes it when the record is gone).
     static void refresh(DatabaseConnection& connection, const RecordFamily& family, qint64 id);
 

@@ -51,8 +51,9 @@ struct BatchDataSet::Private {
     BatchPendingRow buffer;
     bool appending = false;
     QString numberColumn;
-    std::function<QVariant()> drawNumber;
+    std::function<QVariantList(int)> drawNumbers;
     std::vector<ChangeWatcher> watchers;
+    std::vector<BatchWatcher> batchWatchers;
     DisplayFilter displayFilter;
     RowMark rowMark;
 
@@ -66,8 +67,10 @@ struct BatchDataSet::Private {
         return values;
     }
 
-    void tellWatchers(BatchChange::Kind kind, const BatchRow* before, const BatchRow* after) {
-        if (watchers.empty())
+    // Tells the change watchers, and keeps the change for the batch watchers.
+    void tellWatchers(BatchChange::Kind kind, const BatchRow* before, const BatchRow* after,
+                      QList<BatchChange>& batch) {
+        if (watchers.empty() && batchWatchers.empty())
             return;
         BatchChange change;
         change.kind = kind;
@@ -81,6 +84,8 @@ struct BatchDataSet::Private {
             change.after = decodeAll(*after);
         for (const ChangeWatcher& w : watchers)
             w(connection, change);
+        if (!batchWatchers.empty())
+            batch.append(std::move(change));
     }
 
     int columnCount() const { return int(columns.size()); }
@@ -597,22 +602,40 @@ void BatchDataSet::applyBatch() {
     };
     std::vector<Numbered> numbered;
     const int numberColumn = d->numberColumn.isEmpty() ? -1 : columnIndex(d->numberColumn);
+    const auto needsNumber = [&](int r) {
+        const Entry& e = d->rows[size_t(r)];
+        return numberColumn >= 0 && e.pending && (e.pending->inserted || e.pending->any()) &&
+               d->valueAt(r, numberColumn).toString().isEmpty();
+    };
+    QList<BatchChange> changes;
     try {
         Transaction transaction(d->connection);
         if (key < 0 && (!d->deleted.empty() || d->pendingEntries > 0))
             throw DbError(QStringLiteral("数据集没有关键字段 %1").arg(d->key));
         if (!d->numberColumn.isEmpty() && numberColumn < 0)
             throw DbError(QStringLiteral("字段 %1 不存在").arg(d->numberColumn));
+        // The numbers of the batch, drawn at once inside its transaction.
+        QVariantList numbers;
+        if (numberColumn >= 0) {
+            int count = 0;
+            for (int r = 0; r < int(d->rows.size()); ++r)
+                count += needsNumber(r) ? 1 : 0;
+            if (count > 0)
+                numbers = d->drawNumbers(count);
+            if (numbers.size() < count)
+                throw DbError(QStringLiteral("未能取得 %1 个编号").arg(count));
+        }
         for (const DeletedEntry& gone : d->deleted) {
             writer.remove(gone.entry.stored);
-            d->tellWatchers(BatchChange::Kind::Deleted, &gone.entry.stored, nullptr);
+            d->tellWatchers(BatchChange::Kind::Deleted, &gone.entry.stored, nullptr, changes);
         }
         for (int r = 0; r < int(d->rows.size()); ++r) {
             const Entry& e = d->rows[size_t(r)];
             if (!e.pending || (!e.pending->inserted && !e.pending->any()))
                 continue;
-            if (numberColumn >= 0 && d->valueAt(r, numberColumn).toString().isEmpty()) {
-                const QVariant number = d->columns[size_t(numberColumn)].normalize(d->drawNumber());
+            if (needsNumber(r)) {
+                const QVariant number =
+                    d->columns[size_t(numberColumn)].normalize(numbers[qsizetype(numbered.size())]);
                 numbered.push_back({r, e.pending->has(numberColumn), e.pending->values[numberColumn]});
                 e.pending->put(numberColumn, number);
             }
@@ -627,8 +650,11 @@ void BatchDataSet::applyBatch() {
             written.emplace_back(
                 r, writer.readBack(newKey, e.stored.isValid() ? &e.stored : nullptr, *e.pending));
             d->tellWatchers(e.pending->inserted ? BatchChange::Kind::Inserted : BatchChange::Kind::Modified,
-                            e.stored.isValid() ? &e.stored : nullptr, &written.back().second);
+                            e.stored.isValid() ? &e.stored : nullptr, &written.back().second, changes);
         }
+        if (!changes.isEmpty())
+            for (const BatchWatcher& w : d->batchWatchers)
+                w(d->connection, changes);
         transaction.commit();
     } catch (...) {
         // The guard rolled back: the numbers went back with the counter, so the rows are
@@ -656,11 +682,25 @@ void BatchDataSet::applyBatch() {
 
 void BatchDataSet::setNumbering(const QString& column, std::function<QVariant()> draw) {
     d->numberColumn = column;
-    d->drawNumber = std::move(draw);
+    d->drawNumbers = [draw = std::move(draw)](int count) {
+        QVariantList numbers;
+        for (int i = 0; i < count; ++i)
+            numbers << draw();
+        return numbers;
+    };
+}
+
+void BatchDataSet::setNumbering(const QString& column, std::function<QVariantList(int count)> draw) {
+    d->numberColumn = column;
+    d->drawNumbers = std::move(draw);
 }
 
 void BatchDataSet::addChangeWatcher(ChangeWatcher watcher) {
     d->watchers.push_back(std::move(watcher));
+}
+
+void BatchDataSet::addBatchWatcher(BatchWatcher watcher) {
+    d->batchWatchers.push_back(std::move(watcher));
 }
 
 void BatchDataSet::cancelBatch() {

@@ -95,12 +95,19 @@ public:
     // writes (the counter) commits or rolls back with the rows. When the batch fails those rows
     // are empty there again. An empty column name turns numbering off.
     void setNumbering(const QString& column, std::function<QVariant()> draw);
+    // The same, the numbers of all the rows a batch numbers drawn at once (count of them, in the
+    // order of the rows), so a long batch reserves its numbers in one step.
+    void setNumbering(const QString& column, std::function<QVariantList(int count)> draw);
 
     // Called for every row a batch inserts, changes or deletes, after the row is written and before
     // the commit, so what a watcher writes (a search index, a change log) commits or rolls back with
     // the rows. A watcher that throws fails the batch like a failed row.
     using ChangeWatcher = std::function<void(DatabaseConnection&, const BatchChange&)>;
     void addChangeWatcher(ChangeWatcher watcher);
+    // Called once a batch with all its changes in the order written, after the change watchers and
+    // before the commit: a watcher that writes a row for each change prepares its statement once.
+    using BatchWatcher = std::function<void(DatabaseConnection&, const QList<BatchChange>&)>;
+    void addBatchWatcher(BatchWatcher watcher);
 
     // What a cell shows where that differs from its value (a private telephone number shown
     // masked): the filter gets the row, column and text and returns the text to show. The value

@@ -24,10 +24,14 @@ QString BatchWriter::conflictMessage() {
 }
 
 QString BatchWriter::columnSql(int column) const {
-    // The name exactly as the driver reported it, quoted the driver's way (which also holds on an
-    // ODBC source whose server is not the one the dialect expects).
-    const QSqlDatabase db = m_connection.database();
-    return db.driver()->escapeIdentifier(m_columns[size_t(column)].name, QSqlDriver::FieldName);
+    if (m_columnSql.empty()) {
+        // The name exactly as the driver reported it, quoted the driver's way (which also holds on an
+        // ODBC source whose server is not the one the dialect expects).
+        const QSqlDatabase db = m_connection.database();
+        for (const BatchColumn& c : m_columns)
+            m_columnSql.push_back(db.driver()->escapeIdentifier(c.name, QSqlDriver::FieldName));
+    }
+    return m_columnSql[size_t(column)];
 }
 
 QVariant BatchWriter::bindable(int column, const QVariant& kept) const {
@@ -79,18 +83,22 @@ void BatchWriter::appendStoredCheck(QString& sql, QVariantList& binds, const Bat
     }
 }
 
-QSqlQuery& BatchWriter::newStatement() {
+QSqlQuery& BatchWriter::statement(const QString& sql) {
+    if (QSqlQuery* known = m_prepared.value(sql))
+        return *known;
     m_statements.push_back(std::make_unique<QSqlQuery>(m_connection.database()));
-    m_statements.back()->setForwardOnly(true);
-    return *m_statements.back();
+    QSqlQuery& query = *m_statements.back();
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError::fromSqlError(query.lastError(), sql);
+    m_prepared.insert(sql, &query);
+    return query;
 }
 
 QSqlQuery& BatchWriter::run(const QString& sql, const QVariantList& binds, int expectAffected) {
-    QSqlQuery& query = newStatement();
-    if (!query.prepare(sql))
-        throw DbError::fromSqlError(query.lastError(), sql);
-    for (const QVariant& v : binds)
-        query.addBindValue(v);
+    QSqlQuery& query = statement(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        query.bindValue(i, binds[i]);
     if (!query.exec())
         throw DbError::fromSqlError(query.lastError(), sql);
     if (expectAffected >= 0 && query.numRowsAffected() != expectAffected)
@@ -155,12 +163,14 @@ QVariant BatchWriter::insert(const BatchPendingRow& values) {
     if (m_key < 0)
         return {};
     const QString idSql = m_connection.dialect().lastInsertIdSql(m_table, m_columns[size_t(m_key)].name);
-    QSqlQuery& query = newStatement();
-    if (!query.exec(idSql))
+    QSqlQuery& query = statement(idSql);
+    if (!query.exec())
         throw DbError::fromSqlError(query.lastError(), idSql);
     if (!query.next())
         throw DbError(QStringLiteral("读取新记录的编号失败: %1").arg(idSql));
-    return query.value(0);
+    const QVariant key = query.value(0);
+    query.finish();
+    return key;
 }
 
 BatchRow BatchWriter::readBack(const QVariant& key, const BatchRow* stored, const BatchPendingRow& changes) {
@@ -178,10 +188,8 @@ BatchRow BatchWriter::readBack(const QVariant& key, const BatchRow* stored, cons
             sql += (c ? QStringLiteral(", ") : QString()) + columnSql(c);
         sql += QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ") + columnSql(m_key) +
                QStringLiteral(" = ?");
-        QSqlQuery& query = newStatement();
-        if (!query.prepare(sql))
-            throw DbError::fromSqlError(query.lastError(), sql);
-        query.addBindValue(bindable(m_key, m_columns[size_t(m_key)].normalize(key)));
+        QSqlQuery& query = statement(sql);
+        query.bindValue(0, bindable(m_key, m_columns[size_t(m_key)].normalize(key)));
         if (!query.exec())
             throw DbError::fromSqlError(query.lastError(), sql);
         // A key that is not unique (a dictionary value of several types) picks the row just written.
@@ -195,11 +203,14 @@ BatchRow BatchWriter::readBack(const QVariant& key, const BatchRow* stored, cons
             for (int c = 0; c < n && same; ++c)
                 if (changes.has(c) && m_columns[size_t(c)].decode(row, c) != expected[c])
                     same = false;
-            if (same)
+            if (same) {
+                query.finish();
                 return row;
+            }
             if (!fallback.isValid())
                 fallback = std::move(row);
         }
+        query.finish();
         if (fallback.isValid())
             return fallback;
     }

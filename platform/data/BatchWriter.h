@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -33,7 +34,9 @@ private:
     QVariant bindable(int column, const QVariant& kept) const;
     void appendStoredCheck(QString& sql, QVariantList& binds, const BatchRow& stored) const;
     QSqlQuery& run(const QString& sql, const QVariantList& binds, int expectAffected);
-    QSqlQuery& newStatement();
+    // The statement of a text, prepared the first time the writer meets it: the rows of a long
+    // batch share a handful of texts, and preparing costs more than running.
+    QSqlQuery& statement(const QString& sql);
     QString columnSql(int column) const;
 
     DatabaseConnection& m_connection;
@@ -42,4 +45,6 @@ private:
     int m_key;
     // Statements live as long as the writer, so none is released inside a failed transaction.
     std::vector<std::unique_ptr<QSqlQuery>> m_statements;
+    QHash<QString, QSqlQuery*> m_prepared;
+    mutable std::vector<QString> m_columnSql; // quoted names, made on first use
 };

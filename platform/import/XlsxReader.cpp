@@ -34,7 +34,10 @@ public:
     bool has(const QString& name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
 
     // Streams a part through handle(reader, token); a missing optional part is no error.
-    template <class Handle> void stream(const QString& name, bool required, Handle handle) const {
+    // namespaces: whether prefixes are resolved (the sheet's elements are told apart by their local
+    // names alone, and the reader is markedly faster without resolving them).
+    template <class Handle>
+    void stream(const QString& name, bool required, Handle handle, bool namespaces = true) const {
         zip_file_t* file = zip_fopen(m_zip, name.toUtf8().constData(), 0);
         if (!file) {
             if (required)
@@ -42,6 +45,7 @@ public:
             return;
         }
         QXmlStreamReader xml;
+        xml.setNamespaceProcessing(namespaces);
         QByteArray buffer(1 << 16, Qt::Uninitialized);
         const auto feed = [&] {
             const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
@@ -218,46 +222,49 @@ void XlsxReader::read(const QString& path, int sheet, const SpreadsheetReader::R
             return value;
         return dateStyles.value(style) ? SheetCell::dateSerial(v, book.date1904) : SheetCell::number(v);
     };
-    zip.stream(book.sheets[sheet].part, true, [&](QXmlStreamReader& x, auto t) {
-        if (t == QXmlStreamReader::StartElement) {
-            const auto n = x.name();
-            if (n == QLatin1String("row")) {
-                const int r = x.attributes().value(QLatin1String("r")).toInt();
-                line = r > 0 ? r : line + 1;
-                cells.clear();
-            } else if (n == QLatin1String("c")) {
-                const QXmlStreamAttributes a = x.attributes();
-                const int c = SheetCell::columnOf(a.value(QLatin1String("r")).toString());
-                column = c >= 0 ? c : int(cells.size());
-                type = a.value(QLatin1String("t")).toString();
-                style = a.value(QLatin1String("s")).toInt();
-                value.clear();
-            } else if (n == QLatin1String("is")) {
-                inInline = true;
-            } else if (n == QLatin1String("v") || (n == QLatin1String("t") && inInline)) {
-                collecting = true;
-            } else if (n == QLatin1String("rPh")) {
-                inInline = false;
-            }
-        } else if (t == QXmlStreamReader::EndElement) {
-            const auto n = x.name();
-            if (n == QLatin1String("v") || n == QLatin1String("t")) {
-                collecting = false;
-            } else if (n == QLatin1String("is")) {
-                inInline = false;
-            } else if (n == QLatin1String("c")) {
-                const QString text = cellText();
-                if (!text.isEmpty() && column < 16384) {
-                    while (cells.size() <= column)
-                        cells.append(QString());
-                    cells[column] = text;
+    zip.stream(
+        book.sheets[sheet].part, true,
+        [&](QXmlStreamReader& x, auto t) {
+            if (t == QXmlStreamReader::StartElement) {
+                const auto n = x.name();
+                if (n == QLatin1String("row")) {
+                    const int r = x.attributes().value(QLatin1String("r")).toInt();
+                    line = r > 0 ? r : line + 1;
+                    cells.clear();
+                } else if (n == QLatin1String("c")) {
+                    const QXmlStreamAttributes a = x.attributes();
+                    const int c = SheetCell::columnOf(a.value(QLatin1String("r")).toString());
+                    column = c >= 0 ? c : int(cells.size());
+                    type = a.value(QLatin1String("t")).toString();
+                    style = a.value(QLatin1String("s")).toInt();
+                    value.clear();
+                } else if (n == QLatin1String("is")) {
+                    inInline = true;
+                } else if (n == QLatin1String("v") || (n == QLatin1String("t") && inInline)) {
+                    collecting = true;
+                } else if (n == QLatin1String("rPh")) {
+                    inInline = false;
                 }
-            } else if (n == QLatin1String("row")) {
-                return sink(line, cells);
+            } else if (t == QXmlStreamReader::EndElement) {
+                const auto n = x.name();
+                if (n == QLatin1String("v") || n == QLatin1String("t")) {
+                    collecting = false;
+                } else if (n == QLatin1String("is")) {
+                    inInline = false;
+                } else if (n == QLatin1String("c")) {
+                    const QString text = cellText();
+                    if (!text.isEmpty() && column < 16384) {
+                        while (cells.size() <= column)
+                            cells.append(QString());
+                        cells[column] = text;
+                    }
+                } else if (n == QLatin1String("row")) {
+                    return sink(line, cells);
+                }
+            } else if (t == QXmlStreamReader::Characters && collecting) {
+                value += x.text();
             }
-        } else if (t == QXmlStreamReader::Characters && collecting) {
-            value += x.text();
-        }
-        return true;
-    });
+            return true;
+        },
+        false);
 }

@@ -1,12 +1,15 @@
 #include "AuditTrail.h"
+#include "BatchDataSet.h"
 #include "BillNumbers.h"
 #include "DateText.h"
+#include "FamilyWatchers.h"
 #include "FreeQuery.h"
 #include "ImportMapping.h"
 #include "LeaseFamily.h"
 #include "RecordFamily.h"
 #include "RecordImport.h"
 #include "RecordSearch.h"
+#include "RecordStateMachine.h"
 #include "RightRefused.h"
 #include "Session.h"
 #include "SessionTestBed.h"
@@ -233,6 +236,90 @@ private slots:
         QCOMPARE(outcome.batches, 2);
         QCOMPARE(outcome.imported, 20);
         QCOMPARE(bed.leaseCount(), 20);
+    }
+
+    // Batch after batch while a clerk saves a listing between two of them: each batch's bill numbers
+    // follow one another and none is drawn twice; an imported listing's change-log row says what the
+    // save of the same listing says; a search right after the import finds every imported listing.
+    void batchesBesideASave() {
+        QFETCH_GLOBAL(QString, engine);
+        SessionTestBed bed(engine);
+        const RecordFamily& family = LeaseFamily::get();
+        const QString path = file("many.xlsx"); // 25 listings on 莫干山路
+        RecordImport import(family, bed.connection());
+        map(import, path, 0);
+        import.setBatchSize(10);
+
+        // The clerk's list window: its data set as the window sets it up.
+        BatchDataSet list(bed.connection());
+        list.setSql(family.baseSql + QStringLiteral(" where 1=0"));
+        list.setTableName(family.table);
+        list.setKeyField(family.keyField);
+        FamilyWatchers::attach(family, list);
+        list.setNumbering(family.billColumn, [&] { return QVariant(NextBillNo(family.billType)); });
+        AuditTrail::watch(list, family.listCaption);
+        list.open();
+        const Session& s = bed.session();
+        const auto save = [&] {
+            list.append();
+            RecordStateMachine(family, list)
+                .presetNewRow(s.CurrentUser.UserFullName, QDate::currentDate(), s.CurrentUser.UserCode);
+            list.setValue(QStringLiteral("房屋地址"), QStringLiteral("莫干山路 1 号"));
+            list.setValue(QStringLiteral("租金"), 1000);
+            list.setValue(QStringLiteral("联系电话一"), QStringLiteral("13800000000"));
+            list.applyBatch();
+            return list.text(family.billColumn);
+        };
+
+        const qint64 counter = bed.billCounter(QStringLiteral("A"));
+        QString saved;
+        const RecordImport::Outcome outcome = import.run(path, 0, {}, [&](int) {
+            if (saved.isEmpty())
+                saved = save();
+            return true;
+        });
+        QCOMPARE(outcome.imported, 25);
+        QCOMPARE(outcome.batches, 3);
+        QCOMPARE(saved, BillNoText(counter + 10));
+
+        FreeQuery q(bed.connection());
+        q.setSql(QStringLiteral("Select 收件号 from H_出租表 where 收件号<>:Saved order by ID"));
+        q.setParam(QStringLiteral("Saved"), saved);
+        q.open();
+        QStringList imported;
+        for (q.first(); !q.eof(); q.next())
+            imported << q.text(QStringLiteral("收件号"));
+        QStringList expected;
+        for (qint64 n = counter; n <= counter + 25; ++n)
+            if (n != counter + 10)
+                expected << BillNoText(n);
+        QCOMPARE(imported, expected);
+        QCOMPARE(bed.billCounter(QStringLiteral("A")), counter + 26);
+
+        // The first row of the sheet holds what the clerk saved: the same log row but for the bill.
+        const auto logged = [&](const QString& bill) {
+            FreeQuery log(bed.connection());
+            log.setSql(
+                QStringLiteral("Select 用户代码, 操作人, 工作站, 业务, 表名, 操作, 变更内容 from S_操作日志 "
+                               "where 收件号=:Bill"));
+            log.setParam(QStringLiteral("Bill"), bill);
+            log.open();
+            QStringList rows;
+            for (log.first(); !log.eof(); log.next()) {
+                QStringList fields;
+                for (int c = 0; c < log.columnNames().size(); ++c)
+                    fields << log.value(c).toString().replace(bill, QStringLiteral("#"));
+                rows << fields.join(u'|');
+            }
+            return rows;
+        };
+        const QStringList ofSave = logged(saved);
+        QCOMPARE(ofSave.size(), 1);
+        QVERIFY(ofSave.first().contains(QStringLiteral("收件号「#」")));
+        QCOMPARE(logged(BillNoText(counter)), ofSave);
+
+        QCOMPARE(RecordSearch::find(bed.connection(), QStringLiteral("莫干山路")).hits.size(), 26);
+        QCOMPARE(RecordSearch::find(bed.connection(), QStringLiteral("13800000024")).hits.size(), 1);
     }
 
     void mappingRemembered() {

@@ -64,17 +64,26 @@ private slots:
         ShellTestDb db(engine);
         if (start >= 0)
             setCounter(db, type, start);
-        QStringList got;
-        for (int i = 0; i < issued.size(); ++i)
-            got << NextBillNo(type);
-        QCOMPARE(got, issued);
-        if (after < 0) {
-            QVERIFY(!counter(db, type).isValid());
-            QCOMPARE(db.count(QStringLiteral("select count(*) from S_收件单号")), 3);
-        } else {
-            QCOMPARE(counter(db, type).toLongLong(), after);
+        // One at a time as saves draw them, then all at once as a long batch reserves them: the same
+        // numbers, the counter left at the same place.
+        for (const bool atOnce : {false, true}) {
+            if (start >= 0)
+                setCounter(db, type, start);
+            QStringList got;
+            if (atOnce)
+                got = NextBillNos(db.dm().ADOConnection1, type, int(issued.size()));
+            else
+                for (int i = 0; i < issued.size(); ++i)
+                    got << NextBillNo(type);
+            QCOMPARE(got, issued);
+            if (after < 0) {
+                QVERIFY(!counter(db, type).isValid());
+                QCOMPARE(db.count(QStringLiteral("select count(*) from S_收件单号")), 3);
+            } else {
+                QCOMPARE(counter(db, type).toLongLong(), after);
+            }
+            QVERIFY(!db.dm().ADOConnection1.inTransaction());
         }
-        QVERIFY(!db.dm().ADOConnection1.inTransaction());
     }
 
     // Drawn inside a caller's transaction, the number joins it and goes back with it.
