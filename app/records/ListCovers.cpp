@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-ListCovers::ListCovers(DatabaseConnection& connection, BatchDataSet* data, const QString& familyTable, QSize size,
-                       QObject* parent)
+ListCovers::ListCovers(DatabaseConnection& connection, BatchDataSet* data, const QString& familyTable,
+                       QSize size, QObject* parent)
     : QObject(parent), m_connection(connection), m_data(data), m_table(familyTable), m_size(size) {
     connect(data, &QAbstractItemModel::modelReset, this, [this] { m_kept.clear(); });
 }

@@ -353,7 +353,7 @@ bool RecordListWindow::FormKeyDown(QKeyEvent* event) {
             return clickIfEnabled(TbImport);
         return false;
     default:
-        return false;
+        return Ttemplet::FormKeyDown(event);
     }
 }
 
