@@ -88,6 +88,17 @@ class TestPhotoWindows : public QObject {
         return out;
     }
 
+    // Two photos for a listing, the second (plain red) chosen as its cover.
+    static void addRedCover(SessionTestBed& bed, const QString& table, int id) {
+        QImage red(800, 600, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        PhotoStore::add(
+            bed.connection(), table, id,
+            {PhotoImport::prepare(PhotoSamples::halves(800, 600)).photo, PhotoImport::prepare(red).photo},
+            QStringLiteral("zs"));
+        PhotoStore::setCover(bed.connection(), PhotoStore::list(bed.connection(), table, id)[1].id);
+    }
+
     static void grab(QWidget* w, const QString& name) {
         const QString dir = qEnvironmentVariable("LINTARA_GRAB_DIR");
         if (!dir.isEmpty())
@@ -287,13 +298,7 @@ private slots:
         QVariantMap bare = listing(family);
         bare.insert(QStringLiteral("收件号"), QStringLiteral("00000043"));
         bed.insertRow(table, bare);
-        QImage red(800, 600, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        PhotoStore::add(
-            bed.connection(), table, id,
-            {PhotoImport::prepare(PhotoSamples::halves(800, 600)).photo, PhotoImport::prepare(red).photo},
-            QStringLiteral("zs"));
-        PhotoStore::setCover(bed.connection(), PhotoStore::list(bed.connection(), table, id)[1].id);
+        addRedCover(bed, table, id);
 
         // The cover column of a list: its index in the grid's model, -1 when there is none.
         const auto coverColumn = [](BandedGrid* grid) {
@@ -356,13 +361,7 @@ private slots:
         const QString table =
             family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
         const int id = bed.insertRow(table, listing(family));
-        QImage red(800, 600, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        PhotoStore::add(
-            bed.connection(), table, id,
-            {PhotoImport::prepare(PhotoSamples::halves(800, 600)).photo, PhotoImport::prepare(red).photo},
-            QStringLiteral("zs"));
-        PhotoStore::setCover(bed.connection(), PhotoStore::list(bed.connection(), table, id)[1].id);
+        addRedCover(bed, table, id);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
         DefaultPrinter::redirectToPdf(pdf);
