@@ -273,6 +273,13 @@ QList<AgencyStatistics::Stock> AgencyStatistics::stock(const QDate& day) const {
 
 QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const QDate& to,
                                                       const QString& agentCode) const {
+    QList<Deal> out;
+    eachDeal(from, to, agentCode, [&](const Deal& deal) { out << deal; });
+    return out;
+}
+
+void AgencyStatistics::eachDeal(const QDate& from, const QDate& to, const QString& agentCode,
+                                const std::function<void(const Deal&)>& visit) const {
     // One agent's deals: those they handled and those they hold a share of.
     const QString onlyAgent =
         agentCode.isEmpty()
@@ -298,7 +305,6 @@ QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const Q
         q->setParam(QStringLiteral("AgentCode"), agentCode);
         q->setParam(QStringLiteral("ShareCode"), agentCode);
     }
-    q->open();
     const QHash<QString, QString> names = userNames();
     auto nameOf = [&](const QString& code, const QString& stored) {
         return code.isEmpty() ? stored : names.value(code, stored.isEmpty() ? code : stored);
@@ -320,44 +326,53 @@ QList<AgencyStatistics::Deal> AgencyStatistics::deals(const QDate& from, const Q
                 QString::number(s->value(QStringLiteral("比例")).toDouble(), 'g', 6));
         }
     }
-    // A hundred thousand rows: each column looked up once, not by name on every row.
-    const QStringList columns = q->columnNames();
-    auto at = [&](const QString& name) {
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        throw DbError(QStringLiteral("字段 %1 不存在").arg(name));
-    };
-    const int cId = at(QStringLiteral("编号")), cKind = at(QStringLiteral("业务")),
-              cBill = at(QStringLiteral("收件号")), cDate = at(QStringLiteral("成交日期")),
-              cCode = at(QStringLiteral("受理人代码")), cAgent = at(QStringLiteral("受理人")),
-              cShares = at(QStringLiteral("分成数")), cAddress = at(QStringLiteral("房屋地址")),
-              cDistrict = at(QStringLiteral("区域")), cLayout = at(QStringLiteral("房型")),
-              cClient = at(QStringLiteral("客户")), cPrice = at(QStringLiteral("成交价格")),
-              cCommission = at(QStringLiteral("佣金金额"));
-    auto text = [&](int column) {
-        const QVariant v = q->value(column);
-        return v.isNull() ? QString() : v.toString();
-    };
-    QList<Deal> out;
-    out.reserve(q->recordCount());
-    for (q->first(); !q->eof(); q->next()) {
-        Deal deal;
+    // A hundred thousand rows: read as they come, each column looked up once, not by name on every
+    // row.
+    int cId = -1, cKind = 0, cBill = 0, cDate = 0, cCode = 0, cAgent = 0, cShares = 0, cAddress = 0,
+        cDistrict = 0, cLayout = 0, cClient = 0, cPrice = 0, cCommission = 0;
+    Deal deal;
+    q->each([&](const QVariantList& row) {
+        if (cId < 0) {
+            const QStringList columns = q->columnNames();
+            auto at = [&](const QString& name) {
+                for (int i = 0; i < columns.size(); ++i)
+                    if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+                        return i;
+                throw DbError(QStringLiteral("字段 %1 不存在").arg(name));
+            };
+            cId = at(QStringLiteral("编号"));
+            cKind = at(QStringLiteral("业务"));
+            cBill = at(QStringLiteral("收件号"));
+            cDate = at(QStringLiteral("成交日期"));
+            cCode = at(QStringLiteral("受理人代码"));
+            cAgent = at(QStringLiteral("受理人"));
+            cShares = at(QStringLiteral("分成数"));
+            cAddress = at(QStringLiteral("房屋地址"));
+            cDistrict = at(QStringLiteral("区域"));
+            cLayout = at(QStringLiteral("房型"));
+            cClient = at(QStringLiteral("客户"));
+            cPrice = at(QStringLiteral("成交价格"));
+            cCommission = at(QStringLiteral("佣金金额"));
+        }
+        auto text = [&](int column) {
+            const QVariant& v = row[column];
+            return v.isNull() ? QString() : v.toString();
+        };
         deal.kind = text(cKind);
         deal.bill = text(cBill);
-        deal.date = dateOf(q->value(cDate));
+        deal.date = dateOf(row[cDate]);
         deal.agent = nameOf(text(cCode).trimmed(), text(cAgent));
-        if (q->value(cShares).toInt() > 0)
-            deal.shares = shared.value(q->value(cId).toLongLong()).join(QStringLiteral("，"));
+        deal.shares = row[cShares].toInt() > 0
+                          ? shared.value(row[cId].toLongLong()).join(QStringLiteral("，"))
+                          : QString();
         deal.address = text(cAddress);
         deal.district = text(cDistrict);
         deal.layout = text(cLayout);
         deal.client = text(cClient);
-        deal.price = q->value(cPrice).toDouble();
-        deal.commission = q->value(cCommission).toDouble();
-        out << deal;
-    }
-    return out;
+        deal.price = row[cPrice].toDouble();
+        deal.commission = row[cCommission].toDouble();
+        visit(deal);
+    });
 }
 
 QList<AgencyStatistics::AgentMonth> AgencyStatistics::commissionByAgent(const QDate& from, const QDate& to,

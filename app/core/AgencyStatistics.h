@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DatabaseConnection;
 
 // The figures of the results pages and reports, counted and summed by the database (grouped on the
@@ -93,6 +95,10 @@ public:
     // Every deal of the period, by date then bill number; agentCode not empty: only the deals that
     // agent handled (受理人代码) or holds a share of.
     QList<Deal> deals(const QDate& from, const QDate& to, const QString& agentCode = QString()) const;
+    // The same deals handed to visit one by one as they are read (the deal is valid during the call
+    // only), for a caller that keeps them in its own form.
+    void eachDeal(const QDate& from, const QDate& to, const QString& agentCode,
+                  const std::function<void(const Deal&)>& visit) const;
     // Deals and commission per agent and month, by agent then month; agentCode not empty: that
     // agent's shares only.
     QList<AgentMonth> commissionByAgent(const QDate& from, const QDate& to,

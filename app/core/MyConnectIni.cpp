@@ -55,6 +55,7 @@ MyConnectIni MyConnectIni::read(const QString& path) {
     s.readable = ini.readable();
     s.connectOption = ini.readInteger(kConnect, QStringLiteral("ConnectOption"), s.connectOption);
     s.maintenanceLogin = ini.readInteger(kConnect, QStringLiteral("MaintenanceLogin"), 0) == 1;
+    s.listCovers = ini.readInteger(kConnect, QStringLiteral("ListCovers"), 0) == 1;
     s.dbNames = ini.readString(kLocalDB, QStringLiteral("DBnames"));
     s.serverName = ini.readString(kDataBase, QStringLiteral("ServerName"));
     s.dataBaseName = ini.readString(kDataBase, QStringLiteral("DataBaseName"));

@@ -9,6 +9,7 @@ struct MyConnectIni {
     int connectOption = 1; // 1 = the local database file, anything else = a server
     // The built-in maintenance login works only where this workstation turns it on.
     bool maintenanceLogin = false;
+    bool listCovers = false;
     // [LocalDB]
     QString dbNames;
     // [DataBase]

@@ -56,6 +56,16 @@ bool PhotoStore::carriesPhotos(const QString& familyTable) {
     return familyTable == QStringLiteral("H_出租表") || familyTable == QStringLiteral("H_出售表");
 }
 
+QByteArray PhotoStore::coverThumbnail(DatabaseConnection& c, const QString& familyTable, qint64 recordId) {
+    FreeQuery q(c);
+    q.setSql(QStringLiteral("select 缩略图 from S_照片表 where 表名=:T and 记录ID=:R and 封面=:Yes"));
+    q.setParam(QStringLiteral("T"), familyTable);
+    q.setParam(QStringLiteral("R"), recordId);
+    q.setParam(QStringLiteral("Yes"), c.dialect().boolValue(true));
+    q.open();
+    return q.isEmpty() ? QByteArray() : q.value(0).toByteArray();
+}
+
 std::vector<PhotoStore::Entry> PhotoStore::list(DatabaseConnection& c, const QString& familyTable,
                                                 qint64 recordId) {
     FreeQuery q(c);

@@ -44,6 +44,8 @@ public:
 
     // A record's photos in order, with their thumbnails (never the large pictures).
     static std::vector<Entry> list(DatabaseConnection& c, const QString& familyTable, qint64 recordId);
+    // The thumbnail (JPEG) of a record's cover; empty when it has no photos.
+    static QByteArray coverThumbnail(DatabaseConnection& c, const QString& familyTable, qint64 recordId);
     // The large JPEG of one photo (empty when there is no such photo).
     static QByteArray picture(DatabaseConnection& c, qint64 photoId);
     // The record's cover JPEG and its first photos' JPEGs (cover first), at most count of them.

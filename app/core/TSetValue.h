@@ -21,6 +21,7 @@ struct TSetValue {
     int32_t MatchAreaBand = 20;    // PDMJ: 配对 area band
     int32_t ConnectOption = 0;     // 1 = local file, other = server
     bool MaintenanceLogin = false; // MyConnect.ini [Connect] MaintenanceLogin=1 on this workstation
+    bool ListCovers = false;       // MyConnect.ini [Connect] ListCovers=1: the listings' cover column
     QString AppPath;               // program folder, no trailing "/"
     QString DBPath;                // the local database file (file mode)
 };

@@ -11,12 +11,15 @@
 #include "ViewingDialog.h"
 #include "ViewingOutcomeDialog.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kViewingRole = Qt::UserRole + 1;
@@ -72,11 +75,23 @@ FollowUpPanel::FollowUpPanel(const RecordFamily& family, QWidget* parent)
     m_list->setAlternatingRowColors(true);
     m_list->setHeaderLabels({QStringLiteral("时间"), QStringLiteral("跟进人"), QStringLiteral("方式"),
                              QStringLiteral("内容"), QStringLiteral("下次跟进"), QStringLiteral("带看结果")});
-    m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionResizeMode(3, QHeaderView::Stretch);
-    for (const auto& [c, w] : {std::pair{0, 112}, {1, 52}, {2, 40}, {4, 82}, {5, 96}})
-        m_list->setColumnWidth(c, w);
-    m_list->header()->setMinimumSectionSize(36);
+    // The text takes what the others leave; they are as wide as what they show (a time, a date, a
+    // name, a way), measured in the list's own font, so none of them is cut.
+    QHeaderView* header = m_list->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(36);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    const QFontMetrics metrics(m_list->font());
+    const auto fit = [&](int column, const QString& widest) {
+        const int text = metrics.horizontalAdvance(widest);
+        const int caption = metrics.horizontalAdvance(m_list->headerItem()->text(column));
+        m_list->setColumnWidth(column, std::max(text, caption) + 16);
+    };
+    fit(0, QStringLiteral("0000-00-00 00:00"));
+    fit(1, QStringLiteral("欧阳小明"));
+    fit(2, QStringLiteral("电话"));
+    fit(4, QStringLiteral("0000-00-00"));
+    fit(5, QStringLiteral("不满意"));
     m_list->setMinimumHeight(110);
     outer->addWidget(m_list);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { enableButtons(); });
@@ -115,6 +130,7 @@ QString FollowUpPanel::subject() const {
 void FollowUpPanel::refresh() {
     m_recordId = currentId();
     m_list->clear();
+    m_list->setColumnHidden(5, true);
     if (m_recordId <= 0) {
         m_summary->setText(QString());
         m_summary->setAccessibleName(QString());
@@ -125,6 +141,7 @@ void FollowUpPanel::refresh() {
     const std::vector<FollowUps::Entry> entries = FollowUps::list(c, m_family.table, m_recordId);
     QList<QTreeWidgetItem*> items;
     items.reserve(int(entries.size()));
+    bool anyOutcome = false;
     for (const FollowUps::Entry& e : entries) {
         QString text = e.text;
         if (e.viewingId > 0 && !e.partnerBill.isEmpty())
@@ -135,12 +152,19 @@ void FollowUpPanel::refresh() {
         auto* item =
             new QTreeWidgetItem({e.time.left(16), e.userName, e.way, text,
                                  e.next.isValid() ? e.next.toString(Qt::ISODate) : QString(), outcome});
+        // A long text is cut in its column: the tip shows it whole.
+        item->setToolTip(3, text);
+        if (!outcome.isEmpty())
+            item->setToolTip(5, outcome);
+        anyOutcome = anyOutcome || !outcome.isEmpty();
         item->setData(0, kViewingRole, e.viewingId);
         item->setData(0, kOutcomeNoteRole, e.outcomeNote);
         item->setData(5, Qt::UserRole, e.outcome);
         items << item;
     }
     m_list->addTopLevelItems(items);
+    // The outcome column only where a viewing has one: the text has its room otherwise.
+    m_list->setColumnHidden(5, !anyOutcome);
     QString said = QStringLiteral("共 %1 条").arg(entries.size());
     if (!m_family.demand && !m_family.partnerTable.isEmpty())
         said += QStringLiteral("，带看 %1 次").arg(FollowUps::viewingCount(c, m_family.table, m_recordId));

@@ -11,6 +11,7 @@
 #include "ProgramLook.h"
 #include "Session.h"
 #include "ToolBarItems.h"
+#include "ToolWindowFrame.h"
 
 #include <QDate>
 #include <QFrame>
@@ -31,22 +32,14 @@ constexpr int kIdRole = Qt::UserRole + 2;
 
 FollowUpReminder::FollowUpReminder(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("跟进提醒"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMaximizeButtonHint);
-    setFont(ProgramLook::song(14));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 4);
-    outer->setSpacing(0);
-    auto* bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto* tools = new QHBoxLayout(bar);
-    tools->setContentsMargins(4, 1, 4, 1);
-    tools->setSpacing(1);
-    TbOpen = ToolBarItems::addButton(bar, QStringLiteral("TbOpen"), QStringLiteral("查看"), 7);
-    ToolBarItems::addSeparator(bar);
-    Tbclose = ToolBarItems::addButton(bar, QStringLiteral("Tbclose"), QStringLiteral("退出"), 5);
-    tools->addStretch(1);
-    outer->addWidget(bar);
+    ToolWindowFrame frame(
+        this,
+        Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint, 4);
+    TbOpen = frame.addOpenButton();
+    frame.addSeparator();
+    Tbclose = frame.addButton(QStringLiteral("Tbclose"), QStringLiteral("退出"), 5);
+    frame.endTools();
+    QVBoxLayout* outer = frame.outer();
     outer->addWidget(ToolBarItems::titlePanel(this, QStringLiteral("跟进提醒")));
 
     m_list = new QTreeWidget(this);

@@ -115,6 +115,10 @@ PhotoStrip::PhotoStrip(const QString& familyTable, QWidget* parent) : QWidget(pa
     auto* paste = new QShortcut(QKeySequence::Paste, this);
     paste->setContext(Qt::WidgetWithChildrenShortcut);
     connect(paste, &QShortcut::activated, this, ErrorGuard::wrap(this, [this] { this->paste(); }));
+    // The buttons as wide as their captions, not the style's wider least width: beside the
+    // follow-ups the strip leaves them the room they need at 1280x800.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 14);
     enableButtons();
 }
 

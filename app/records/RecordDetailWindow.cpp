@@ -34,6 +34,7 @@
 #include "TSetValue.h"
 #include "TUser.h"
 #include "ToolBarItems.h"
+#include "ToolWindowFrame.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -95,19 +96,10 @@ private:
 RecordDetailWindow::RecordDetailWindow(const RecordFamily& family, QWidget* parent)
     : QDialog(parent), m_family(family) {
     setWindowTitle(family.detailCaption);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(ProgramLook::song(14));
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 6);
-    outer->setSpacing(0);
-
-    m_toolBar = new QFrame(this);
-    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    auto* tools = new QHBoxLayout(m_toolBar);
-    tools->setContentsMargins(4, 1, 4, 1);
-    tools->setSpacing(1);
-    outer->addWidget(m_toolBar);
+    ToolWindowFrame frame(this, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint, 6);
+    QVBoxLayout* outer = frame.outer();
+    m_toolBar = frame.toolBar();
+    QHBoxLayout* tools = frame.tools();
 
     TbFrist = addToolButton(QStringLiteral("TbFrist"), QStringLiteral("首条"), 24);
     TBPrev = addToolButton(QStringLiteral("TBPrev"), QStringLiteral("向上"), 23);

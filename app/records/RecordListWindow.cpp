@@ -15,9 +15,11 @@
 #include "FollowUps.h"
 #include "FreeQuery.h"
 #include "ImportWindow.h"
+#include "ListCovers.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
 #include "PhoneMask.h"
+#include "PhotoStore.h"
 #include "PickLists.h"
 #include "ProgramLook.h"
 #include "RangeDateEdit.h"
@@ -48,6 +50,10 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
     QryData->setKeyField(family.keyField);
     FamilyWatchers::attach(family, *QryData);
     buildFilterBoxes();
+    // The listings' cover column, where the workstation asks for it.
+    if (Session::current().AppGlobals.ListCovers && PhotoStore::carriesPhotos(family.table))
+        m_covers = new ListCovers(Session::current().ADOConnection1, QryData, family.table,
+                                  QSize(coverHeight * 4 / 3, coverHeight - 4), this);
     layoutGrid();
 
     // Every row a batch writes carries a bill number drawn inside that batch's transaction.
@@ -125,6 +131,8 @@ void RecordListWindow::layoutGrid() {
     g->clearLayout();
     for (int b = 0; b < m_family.bands.size(); ++b) {
         g->addBand(m_family.bands[b]);
+        if (b == 0 && m_covers)
+            g->addColumn(m_family.keyField, coverCaption(), coverHeight * 4 / 3 + 8);
         for (const RecordFamily::GridColumn& c : m_family.columns)
             if (c.band == b)
                 g->addColumn(c.column, c.caption, c.width);
@@ -135,6 +143,9 @@ void RecordListWindow::layoutGrid() {
             filters << c.column;
     g->setFilterColumns(filters);
     g->setKeyField(m_family.keyField);
+    if (m_covers)
+        g->setPictureColumn(m_family.keyField, coverHeight,
+                            [covers = m_covers](int row) { return QVariant(covers->cover(row)); });
     g->setRowSelect(m_family.wholeRowSelection);
     g->setCellsCentred(true);
     QFont f = font();
@@ -342,7 +353,7 @@ bool RecordListWindow::FormKeyDown(QKeyEvent* event) {
             return clickIfEnabled(TbImport);
         return false;
     default:
-        return false;
+        return Ttemplet::FormKeyDown(event);
     }
 }
 

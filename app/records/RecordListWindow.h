@@ -8,6 +8,7 @@
 struct RecordFamily;
 class QCheckBox;
 class QGroupBox;
+class ListCovers;
 class RecordDetailWindow;
 
 // A family's list window on the template: the grid laid out from the family's bands and columns,
@@ -23,6 +24,10 @@ public:
     RecordDetailWindow* detailWindow() const { return m_detail; }
 
     QGroupBox* GBOX = nullptr;
+    // The cover column (first in the grid) when the workstation shows covers; else null.
+    ListCovers* covers() const { return m_covers; }
+    static QString coverCaption() { return QStringLiteral("封面"); }
+    static constexpr int coverHeight = 40;
     QCheckBox* filterBox(const QString& name) const { return m_boxes.value(name); }
 
     // 查询: the range of Dtp1..Dtp2 (both days included), the ticked state, newest first.
@@ -71,4 +76,5 @@ private:
     RecordDetailWindow* m_detail = nullptr;
     QHash<QString, QCheckBox*> m_boxes;
     QSet<qint64> m_stale;
+    ListCovers* m_covers = nullptr;
 };

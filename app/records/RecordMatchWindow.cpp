@@ -15,6 +15,7 @@
 #include "Session.h"
 #include "SqlDialect.h"
 #include "ToolBarItems.h"
+#include "ToolWindowFrame.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,31 +28,20 @@ RecordMatchWindow::RecordMatchWindow(const QString& table, const QVariantMap& re
     : QDialog(parent), m_table(table), m_resultTable(RecordMatcher::partnerTable(table)), m_record(record) {
     setObjectName(QStringLiteral("RecordMatchWindow"));
     setWindowTitle(QStringLiteral("配对"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMaximizeButtonHint);
-    setFont(ProgramLook::song(14));
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto* bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto* tools = new QHBoxLayout(bar);
-    tools->setContentsMargins(4, 1, 4, 1);
-    tools->setSpacing(1);
-    TbOpen = ToolBarItems::addButton(bar, QStringLiteral("TbOpen"), QStringLiteral("查看"), 7);
+    ToolWindowFrame frame(this, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                    Qt::WindowMaximizeButtonHint);
+    QVBoxLayout* outer = frame.outer();
+    TbOpen = frame.addOpenButton();
     TbOpen->setToolTip(QStringLiteral("查看 (Enter)"));
     // A demand's client is taken to see a listing found for it.
     if (!FollowUps::listingTableOf(m_table).isEmpty()) {
-        TbViewing = ToolBarItems::addButton(bar, QStringLiteral("TbViewing"), QStringLiteral("带看"), 3);
+        TbViewing = frame.addButton(QStringLiteral("TbViewing"), QStringLiteral("带看"), 3);
         TbViewing->setToolTip(QStringLiteral("带看 (F11)"));
     }
-    ToolBarItems::addSeparator(bar);
-    Tbclose = ToolBarItems::addButton(bar, QStringLiteral("Tbclose"), QStringLiteral("退出"), 5);
+    frame.addSeparator();
+    Tbclose = frame.addButton(QStringLiteral("Tbclose"), QStringLiteral("退出"), 5);
     Tbclose->setToolTip(QStringLiteral("退出 (Esc)"));
-    tools->addStretch(1);
-    outer->addWidget(bar);
+    frame.endTools();
 
     Panel1 = ToolBarItems::titlePanel(this, QStringLiteral("配对结果"));
     outer->addWidget(Panel1);

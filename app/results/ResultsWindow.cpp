@@ -16,6 +16,7 @@
 #include "TablePreviewDialog.h"
 #include "TableReport.h"
 #include "ToolBarItems.h"
+#include "ToolWindowFrame.h"
 #include "WindowPanels.h"
 
 #include <QEvent>
@@ -29,31 +30,21 @@ ResultsWindow::ResultsWindow(const QString& objectName, const QString& title, QW
     : QDialog(parent) {
     setObjectName(objectName);
     setWindowTitle(title);
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    ToolWindowFrame frame(this, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                                    Qt::WindowCloseButtonHint);
     setWindowState(Qt::WindowMaximized);
     setSizeGripEnabled(true);
-    setFont(ProgramLook::song(14));
     resize(1280, 800);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    ToolBar1 = new QFrame(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    QVBoxLayout* outer = frame.outer();
+    ToolBar1 = frame.toolBar();
     ToolBar1->setMinimumHeight(40);
-    auto* tools = new QHBoxLayout(ToolBar1);
-    tools->setContentsMargins(4, 1, 4, 1);
-    tools->setSpacing(1);
-    TbQuery = ToolBarItems::addButton(ToolBar1, QStringLiteral("TbQuery"), QStringLiteral("查询"), 3);
-    ToolBarItems::addSeparator(ToolBar1);
-    TbPrint = ToolBarItems::addButton(ToolBar1, QStringLiteral("TbPrint"), QStringLiteral("打印"), 0);
-    TbExport = ToolBarItems::addButton(ToolBar1, QStringLiteral("TbExport"), QStringLiteral("导出"), 6);
-    ToolBarItems::addSeparator(ToolBar1);
-    TbClose = ToolBarItems::addButton(ToolBar1, QStringLiteral("TbClose"), QStringLiteral("退出"), 5);
-    tools->addStretch(1);
-    outer->addWidget(ToolBar1);
+    TbQuery = frame.addButton(QStringLiteral("TbQuery"), QStringLiteral("查询"), 3);
+    frame.addSeparator();
+    TbPrint = frame.addButton(QStringLiteral("TbPrint"), QStringLiteral("打印"), 0);
+    TbExport = frame.addButton(QStringLiteral("TbExport"), QStringLiteral("导出"), 6);
+    frame.addSeparator();
+    TbClose = frame.addButton(QStringLiteral("TbClose"), QStringLiteral("退出"), 5);
+    frame.endTools();
 
     Panel1 = WindowPanels::title(this, title);
     outer->addWidget(Panel1);

@@ -35,20 +35,22 @@ QList<ResultTable::Column> columnsOf(TFrm_Report::Kind kind) {
     return {};
 }
 
-QList<QVariantList> dealRows(const QList<AgencyStatistics::Deal>& deals) {
+// The deals straight from the query into the grid's rows, the total last.
+QList<QVariantList> dealRows(const AgencyStatistics& stats, const QDate& from, const QDate& to,
+                             const QString& agent) {
     QList<QVariantList> rows;
-    rows.reserve(deals.size() + 1);
     double price = 0;
     double commission = 0;
-    for (const AgencyStatistics::Deal& d : deals) {
-        rows << QVariantList{d.date,   d.kind,   d.bill,  d.agent,      d.address, d.district,
-                             d.layout, d.client, d.price, d.commission, d.shares};
+    stats.eachDeal(from, to, agent, [&](const AgencyStatistics::Deal& d) {
+        rows.emplaceBack(QVariantList{d.date, d.kind, d.bill, d.agent, d.address, d.district, d.layout,
+                                      d.client, d.price, d.commission, d.shares});
         price += d.price;
         commission += d.commission;
-    }
+    });
+    const qsizetype count = rows.size();
     rows << QVariantList{QVariant(),
                          QStringLiteral("合计"),
-                         QStringLiteral("%1 笔").arg(deals.size()),
+                         QStringLiteral("%1 笔").arg(count),
                          QString(),
                          QString(),
                          QString(),
@@ -123,7 +125,7 @@ void TFrm_Report::query() {
         UserRights::held(UserRights::Right::AllFigures) ? QString() : Session::current().CurrentUser.UserCode;
     switch (m_kind) {
     case Kind::Deals:
-        GridReport->setRows(dealRows(stats.deals(from(), to(), agent)));
+        GridReport->setRows(dealRows(stats, from(), to(), agent));
         break;
     case Kind::Stock:
         GridReport->setRows(TFrm_AllStat::stockRows(stats.stock(to())));

@@ -110,6 +110,7 @@ void TUserDM::BuildConnectionString() {
         throw DbError(QStringLiteral("MyConnect.ini 无法读取"));
     m_session.AppGlobals.ConnectOption = ini.connectOption;
     m_session.AppGlobals.MaintenanceLogin = ini.maintenanceLogin;
+    m_session.AppGlobals.ListCovers = ini.listCovers;
 
     ConnectionSettings s;
     s.timeoutSeconds = 5;

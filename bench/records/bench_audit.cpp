@@ -10,17 +10,11 @@
 
 #include "AuditTrail.h"
 #include "BatchDataSet.h"
-#include "BenchListings.h"
+#include "BenchLeaseSession.h"
 #include "BenchSize.h"
-#include "ConnectionSettings.h"
-#include "DatabaseConnection.h"
 #include "DateText.h"
 #include "DbError.h"
 #include "FreeQuery.h"
-#include "ScratchDatabase.h"
-#include "Session.h"
-#include "SqlDialect.h"
-#include "TUser.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -46,23 +40,10 @@ int main(int argc, char** argv) {
     const int sends = args.size() > 2 ? args.value(2).toInt() : BenchSize::pick(300, 20);
     try {
         DateText::setShortFormat(QString::fromLatin1(DateText::Iso));
-        Session session;
-        session.CurrentUser.UserCode = QStringLiteral("zs");
-        session.CurrentUser.UserFullName = QStringLiteral("张三");
-        const ScratchDatabase db(args.value(3) == QLatin1String("postgresql") ? QStringLiteral("postgresql")
-                                                                              : QStringLiteral("sqlcipher"));
-        const ConnectionSettings& s = db.settings();
-        DatabaseConnection c;
-        c.open(s);
-        BenchListings::shortLease().insert(c, rows);
-
-        BatchDataSet plain(c), logged(c);
-        AuditTrail::watch(logged, QStringLiteral("房屋出租管理"));
-        for (BatchDataSet* set : {&plain, &logged}) {
-            set->setTableName(QStringLiteral("H_出租表"));
-            set->setSql(QStringLiteral("Select * from H_出租表 Order by ID"));
-            set->open();
-        }
+        BenchLeaseSession s(args.value(3), rows);
+        BatchDataSet &plain = s.plain, &logged = s.watched;
+        AuditTrail::watch(s.watched, QStringLiteral("房屋出租管理"));
+        s.open();
         // Turn about, so both meet the same state of the file, cache and server.
         std::vector<double> without, with;
         QElapsedTimer t;
@@ -77,12 +58,11 @@ int main(int argc, char** argv) {
                 (set == &plain ? without : with).push_back(t.nsecsElapsed() / 1e6);
             }
         }
-        FreeQuery q(c);
+        FreeQuery q(s.connection);
         q.setSql(QStringLiteral("select count(*) from S_操作日志"));
         q.open();
         const double a = median(without), b = median(with);
-        std::printf("engine %s, %d rows, %d sends each\n",
-                    s.engine == SqlEngine::SqlCipher ? "sqlcipher" : "postgresql", rows, sends);
+        std::printf("engine %s, %d rows, %d sends each\n", s.engineName(), rows, sends);
         std::printf("send_one_row_ms_median without_log %.3f with_log %.3f\n", a, b);
         std::printf("send_one_row_ms_best without_log %.3f with_log %.3f\n",
                     *std::min_element(without.begin(), without.end()),

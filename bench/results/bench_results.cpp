@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     session.CurrentUser.UserFullName = QStringLiteral("张三");
     session.CurrentUser.UserType = QStringLiteral("管理员");
 
-    std::vector<double> all, one, agency, query, queryOne, dealList, stock, commission;
+    std::vector<double> all, one, agency, query, queryOne, dealRead, dealList, stock, commission;
     for (int i = 0; i < runs; ++i) {
         const AgencyStatistics stats(session.ADOConnection1);
         QElapsedTimer t;
@@ -154,6 +154,13 @@ int main(int argc, char** argv) {
         t.restart();
         stats.months(QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("ls"));
         queryOne.push_back(ms(t));
+        t.restart();
+        int read = 0;
+        stats.eachDeal(QDate(2024, 1, 1), QDate(2024, 12, 31), QString(),
+                       [&](const AgencyStatistics::Deal&) { ++read; });
+        dealRead.push_back(ms(t));
+        if (read != deals)
+            std::printf("deals read %d, not %d\n", read, deals);
         all.push_back(resultsOnce<TFrm_PersonStat>(TFrm_PersonStat::allAgents()));
         one.push_back(resultsOnce<TFrm_PersonStat>(QStringLiteral("李四")));
         agency.push_back(resultsOnce<TFrm_AllStat>());
@@ -167,6 +174,7 @@ int main(int argc, char** argv) {
     std::printf("个人中介统计, all agents (median)  %.1f ms\n", median(all));
     std::printf("个人中介统计, one agent (median)   %.1f ms\n", median(one));
     std::printf("全部业务统计 (median)              %.1f ms\n", median(agency));
+    std::printf("the deals read alone (median)      %.1f ms\n", median(dealRead));
     std::printf("成交明细 (median)                  %.1f ms\n", median(dealList));
     std::printf("房源库存 (median)                  %.1f ms\n", median(stock));
     std::printf("佣金汇总 (median)                  %.1f ms\n", median(commission));

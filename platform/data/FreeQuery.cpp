@@ -54,6 +54,23 @@ void FreeQuery::open() {
     m_open = true;
 }
 
+void FreeQuery::each(const std::function<void(const QVariantList& row)>& visit) {
+    close();
+    QSqlQuery query(m_connection.database());
+    prepareAndRun(query);
+    m_record = query.record();
+    const int columns = m_record.count();
+    QVariantList row(columns);
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c)
+            row[c] = query.value(c);
+        visit(row);
+    }
+    if (query.lastError().isValid())
+        throw DbError::fromSqlError(query.lastError(), m_params.sql().trimmed());
+    query.finish();
+}
+
 void FreeQuery::prepareAndRun(QSqlQuery& query) {
     if (!m_connection.isOpen())
         throw DbError(QStringLiteral("数据库没有连接"));

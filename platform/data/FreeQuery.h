@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 class DatabaseConnection;
@@ -25,6 +26,10 @@ public:
     void setParam(const QString& name, const QVariant& value);
 
     void open();
+    // Runs a SELECT and hands each row to visit as it is read, holding none (a hundred thousand
+    // rows cost one row's values). The row is only valid during the call; columnNames() answers
+    // from the first call on. The query is closed afterwards.
+    void each(const std::function<void(const QVariantList& row)>& visit);
     // Returns the number of rows affected.
     int execute();
 

@@ -46,7 +46,7 @@ BandedGrid::BandedGrid(QWidget* parent) : QTableView(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_header->setStretchLastSection(false);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
-    m_indicator->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_indicator->setDefaultSectionSize(rowHeight());
 
     m_footer = new QLabel(this);
     m_footer->setObjectName(QStringLiteral("gridFooter"));
@@ -118,6 +118,20 @@ void BandedGrid::addColumn(const QString& field, const QString& caption, int wid
         m_bands.append(QString());
     m_columns.append({field, caption, width, int(m_bands.size()) - 1});
     applyLayout();
+}
+
+void BandedGrid::setPictureColumn(const QString& field, int rowHeight,
+                                  std::function<QVariant(int row)> picture) {
+    m_pictureField = field;
+    m_pictureHeight = field.isEmpty() ? 0 : rowHeight;
+    m_picture = std::move(picture);
+    setIconSize(QSize(m_pictureHeight * 4 / 3, m_pictureHeight - 4));
+    m_indicator->setDefaultSectionSize(this->rowHeight());
+    applyLayout();
+}
+
+int BandedGrid::rowHeight() const {
+    return std::max(fontMetrics().height() + 6, m_pictureHeight);
 }
 
 void BandedGrid::clearLayout() {
@@ -197,6 +211,8 @@ void BandedGrid::applyLayout() {
     for (int logical = 0; logical < count; ++logical)
         m_header->setSectionHidden(logical, !shown[logical]);
     m_header->setBands(bands);
+    const int picture = m_pictureField.isEmpty() ? -1 : logicalOf(m_pictureField);
+    m_proxy->setPictureColumn(picture, picture >= 0 ? m_picture : nullptr);
 
     QSet<int> filterable;
     for (const QString& field : m_filterFields) {
@@ -568,7 +584,7 @@ void BandedGrid::scrollContentsBy(int dx, int dy) {
 
 void BandedGrid::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
-        m_indicator->setDefaultSectionSize(fontMetrics().height() + 6);
+        m_indicator->setDefaultSectionSize(rowHeight());
         updateGeometries();
     }
     QTableView::changeEvent(event);

@@ -3,6 +3,8 @@
 #include <QPair>
 #include <QTableView>
 
+#include <functional>
+
 class BandedHeaderView;
 class BatchDataSet;
 class GridFilterPopup;
@@ -33,6 +35,9 @@ public:
     // Adds a shown column to the last band; width 0 fits the caption.
     void addColumn(const QString& field, const QString& caption = QString(), int width = 0);
     void clearLayout();
+    // field's column (laid out like any other) shows picture(data set row) instead of its value,
+    // asked only for the rows in view; the rows are made rowHeight tall. An empty field: none.
+    void setPictureColumn(const QString& field, int rowHeight, std::function<QVariant(int row)> picture);
     void setFilterColumns(const QStringList& fields);
     QStringList filterColumns() const { return m_filterFields; }
     QStringList bandCaptions() const;
@@ -124,6 +129,10 @@ private:
     QList<Column> m_columns;
     QStringList m_filterFields;
     QString m_keyField = QStringLiteral("ID");
+    QString m_pictureField;
+    int m_pictureHeight = 0;
+    std::function<QVariant(int)> m_picture;
+    int rowHeight() const;
     QList<QPair<QString, Qt::SortOrder>> m_sort;
     QList<QPair<QString, QString>> m_filters;
     QString m_hint;

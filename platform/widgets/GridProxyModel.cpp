@@ -244,7 +244,17 @@ bool GridProxyModel::isCheckColumn(int column) const {
     return m_dataSet && m_dataSet->columnKind(column) == BatchDataSet::ColumnKind::Boolean;
 }
 
+void GridProxyModel::setPictureColumn(int column, std::function<QVariant(int sourceRow)> picture) {
+    m_pictureColumn = picture ? column : -1;
+    m_picture = std::move(picture);
+}
+
 QVariant GridProxyModel::data(const QModelIndex& index, int role) const {
+    if (m_pictureColumn >= 0 && (role == Qt::DisplayRole || role == Qt::DecorationRole)) {
+        const QModelIndex source = mapToSource(index);
+        if (source.column() == m_pictureColumn)
+            return role == Qt::DecorationRole ? m_picture(source.row()) : QVariant();
+    }
     switch (role) {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_centred ? Qt::Alignment(Qt::AlignCenter)

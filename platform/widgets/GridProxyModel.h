@@ -6,6 +6,7 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class BatchDataSet;
@@ -44,6 +45,10 @@ public:
     // The distinct shown texts of a column over every row of the data set, in sort order.
     QStringList distinctTexts(int column) const;
 
+    // A column that shows a picture of its row (asked only for the rows in view) instead of its
+    // value; -1: none.
+    void setPictureColumn(int column, std::function<QVariant(int sourceRow)> picture);
+
     void setCaption(int column, const QString& caption);
     void clearCaptions();
     void setCentred(bool centred);
@@ -71,6 +76,8 @@ private:
     QHash<int, QString> m_filters;
     QHash<int, QString> m_captions;
     QString m_hint;
+    int m_pictureColumn = -1;
+    std::function<QVariant(int)> m_picture;
     bool m_centred = true;
     // Sort keys per column, built once per sort from the data set's values.
     mutable QHash<int, std::shared_ptr<ColumnKeys>> m_keys;

@@ -66,6 +66,8 @@ Ttemplet::Ttemplet(const FrameContext& context, QWidget* parent) : QDialog(paren
     ToolSep2->setObjectName(QStringLiteral("ToolSep2"));
     TbPrint = addToolButton(QStringLiteral("TbPrint"), QStringLiteral("打印"), 0);
     TbExport = addToolButton(QStringLiteral("TbExport"), QStringLiteral("导出"), 6);
+    // The tool buttons take no focus, so 导出 has a key of its own, as 导入 has.
+    TbExport->setToolTip(QStringLiteral("导出 (Ctrl+E)"));
     TbImport = addToolButton(QStringLiteral("TbImport"), QStringLiteral("导入"), ToolbarGlyphs::Open);
     TbImport->setToolTip(QStringLiteral("导入 (Ctrl+I)"));
     TbImport->hide();
@@ -195,6 +197,10 @@ bool Ttemplet::FormKeyDown(QKeyEvent* event) {
     case Qt::Key_F9:
         close();
         return true;
+    case Qt::Key_E:
+        if (event->modifiers() == Qt::ControlModifier && !TbExport->isHidden())
+            return clickIfEnabled(TbExport);
+        return false;
     default:
         return false;
     }

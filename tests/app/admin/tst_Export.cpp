@@ -47,18 +47,26 @@ private slots:
         QTest::addColumn<QStringList>("granted");
         QTest::addColumn<QStringList>("withdrawn");
         QTest::addColumn<bool>("refused");
+        // 导出 asked by its key (the tool buttons take no focus) instead of the mouse.
+        QTest::addColumn<bool>("byKey");
         QTest::newRow("dictionary, administrator")
-            << "字典维护" << kAdmin << QStringList() << QStringList() << false;
+            << "字典维护" << kAdmin << QStringList() << QStringList() << false << false;
         QTest::newRow("dictionary, operator")
-            << "字典维护" << kOperator << QStringList() << QStringList() << false;
+            << "字典维护" << kOperator << QStringList() << QStringList() << false << false;
         QTest::newRow("dictionary, operator without 导出")
-            << "字典维护" << kOperator << QStringList() << QStringList{"导出"} << true;
+            << "字典维护" << kOperator << QStringList() << QStringList{"导出"} << true << false;
         QTest::newRow("change log, administrator")
-            << "操作日志" << kAdmin << QStringList() << QStringList() << false;
+            << "操作日志" << kAdmin << QStringList() << QStringList() << false << false;
         QTest::newRow("change log, operator with 操作日志")
-            << "操作日志" << kOperator << QStringList{"操作日志"} << QStringList() << false;
+            << "操作日志" << kOperator << QStringList{"操作日志"} << QStringList() << false << false;
         QTest::newRow("change log, operator with 操作日志 without 导出")
-            << "操作日志" << kOperator << QStringList{"操作日志"} << QStringList{"导出"} << true;
+            << "操作日志" << kOperator << QStringList{"操作日志"} << QStringList{"导出"} << true << false;
+        QTest::newRow("dictionary, administrator, Ctrl+E")
+            << "字典维护" << kAdmin << QStringList() << QStringList() << false << true;
+        QTest::newRow("change log, operator with 操作日志, Ctrl+E")
+            << "操作日志" << kOperator << QStringList{"操作日志"} << QStringList() << false << true;
+        QTest::newRow("dictionary, operator without 导出, Ctrl+E")
+            << "字典维护" << kOperator << QStringList() << QStringList{"导出"} << true << true;
     }
     void exportRight() {
         QFETCH_GLOBAL(QString, engine);
@@ -67,6 +75,7 @@ private slots:
         QFETCH(QStringList, granted);
         QFETCH(QStringList, withdrawn);
         QFETCH(bool, refused);
+        QFETCH(bool, byKey);
         AdminTestBed bed(engine);
         GuiTestScope scope;
         const int me = bed.addUser(QStringLiteral("me"), PasswordHash::hash(QStringLiteral("a")),
@@ -95,7 +104,12 @@ private slots:
                 ModalSeam::drive([&](QWidget* d) {
                     ExportReadBack::answerSaveDialog(qobject_cast<QFileDialog*>(d), base, "*.csv");
                 });
-            QTest::mouseClick(w->TbExport, Qt::LeftButton);
+            QCOMPARE(w->TbExport->accessibleName(), QStringLiteral("导出"));
+            QCOMPARE(w->TbExport->toolTip(), QStringLiteral("导出 (Ctrl+E)"));
+            if (byKey)
+                QTest::keyClick(w->dxDBGrid1, Qt::Key_E, Qt::ControlModifier);
+            else
+                QTest::mouseClick(w->TbExport, Qt::LeftButton);
         });
         const QString logged = QStringLiteral("select 业务 from S_操作日志 where 操作='导出'");
         if (refused) {

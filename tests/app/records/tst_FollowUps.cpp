@@ -230,6 +230,17 @@ private slots:
             d->resize(1280, 800);
             settle();
             grab(d, QStringLiteral("followups-") + family);
+            // At 1280x800 the time and the next date show whole; the text, cut or not, whole in its tip.
+            QTreeWidget* list = panel->list();
+            QVERIFY(list->isColumnHidden(5)); // no viewing outcome yet
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = list->topLevelItem(i);
+                for (int c : {0, 4})
+                    QVERIFY2(list->fontMetrics().horizontalAdvance(item->text(c)) + 8 <= list->columnWidth(c),
+                             qPrintable(item->text(c)));
+                QCOMPARE(item->toolTip(3), item->text(3));
+            }
+            QVERIFY(list->columnWidth(3) > list->columnWidth(0));
         });
         QCOMPARE(FollowUps::count(bed.connection(), f.table, id), 2);
         QCOMPARE(count(bed.connection(),

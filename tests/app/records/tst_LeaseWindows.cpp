@@ -220,6 +220,27 @@ private slots:
         });
     }
 
+    // 导出 has its own key in the list (its button takes no focus): Ctrl+E from the grid asks where
+    // to save, as the button does; the button keeps its name and says its key.
+    void exportKey() {
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
+        GuiTestScope scope;
+        bed.insertLease(unlet(QStringLiteral("文三路 1 号")));
+        withLease([&](Tfrm_HouseLease* list) {
+            QCOMPARE(list->TbExport->accessibleName(), QStringLiteral("导出"));
+            QCOMPARE(list->TbExport->toolTip(), QStringLiteral("导出 (Ctrl+E)"));
+            QCOMPARE(list->TbExport->focusPolicy(), Qt::NoFocus);
+            QString asked;
+            ModalSeam::drive([&](QWidget* d) {
+                asked = d->metaObject()->className();
+                d->close();
+            });
+            QTest::keyClick(list->dxDBGrid1, Qt::Key_E, Qt::ControlModifier);
+            QCOMPARE(asked, QStringLiteral("QFileDialog"));
+            QVERIFY(list->isVisible());
+        });
+    }
+
     // Opening a let listing: browse mode, deal editors enabled but read-only, only 再租 offered.
     void letListingInBrowseMode() {
         SessionTestBed bed(QStringLiteral("sqlcipher"));

@@ -3,12 +3,14 @@
 #include "BillSamples.h"
 #include "DefaultPrinter.h"
 #include "GuiTestScope.h"
+#include "ListCovers.h"
 #include "MessageBoxService.h"
 #include "PhotoImport.h"
 #include "PhotoSamples.h"
 #include "PhotoStore.h"
 #include "PhotoStrip.h"
 #include "PhotoViewer.h"
+#include "RecordListWindow.h"
 #include "ReportTemplate.h"
 #include "Session.h"
 #include "SessionTestBed.h"
@@ -84,6 +86,17 @@ class TestPhotoWindows : public QObject {
         for (int i = 0; i < list->count(); ++i)
             out << list->item(i)->text();
         return out;
+    }
+
+    // Two photos for a listing, the second (plain red) chosen as its cover.
+    static void addRedCover(SessionTestBed& bed, const QString& table, int id) {
+        QImage red(800, 600, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        PhotoStore::add(
+            bed.connection(), table, id,
+            {PhotoImport::prepare(PhotoSamples::halves(800, 600)).photo, PhotoImport::prepare(red).photo},
+            QStringLiteral("zs"));
+        PhotoStore::setCover(bed.connection(), PhotoStore::list(bed.connection(), table, id)[1].id);
     }
 
     static void grab(QWidget* w, const QString& name) {
@@ -270,6 +283,73 @@ private slots:
             QVERIFY2(shownTexts()[0].contains(message), qPrintable(shownTexts()[0]));
     }
 
+    void coverColumn_data() { strip_data(); }
+
+    // The lists' cover column: off unless the workstation asks; then the cover's thumbnail in the
+    // row of a listing with photos, nothing in the row of one without, each read once.
+    void coverColumn() {
+        QFETCH(QString, engine);
+        QFETCH(QString, family);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        const QString table =
+            family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
+        const int id = bed.insertRow(table, listing(family));
+        QVariantMap bare = listing(family);
+        bare.insert(QStringLiteral("收件号"), QStringLiteral("00000043"));
+        bed.insertRow(table, bare);
+        addRedCover(bed, table, id);
+
+        // The cover column of a list: its index in the grid's model, -1 when there is none.
+        const auto coverColumn = [](BandedGrid* grid) {
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                if (!grid->isColumnHidden(c) && grid->model()->headerData(c, Qt::Horizontal).toString() ==
+                                                    RecordListWindow::coverCaption())
+                    return c;
+            return -1;
+        };
+        const auto check = [&](RecordListWindow* list) {
+            BandedGrid* grid = list->dxDBGrid1;
+            if (!Session::current().AppGlobals.ListCovers) {
+                QVERIFY(!list->covers());
+                QCOMPARE(coverColumn(grid), -1);
+                return;
+            }
+            const int column = coverColumn(grid);
+            QVERIFY(column >= 0);
+            QCOMPARE(grid->model()->rowCount(), 2);
+            list->resize(1280, 800);
+            settle();
+            grab(list, QStringLiteral("covers-") + family);
+            for (int row = 0; row < 2; ++row) {
+                const QModelIndex cell = grid->model()->index(row, column);
+                QVERIFY(cell.data(Qt::DisplayRole).toString().isEmpty());
+                const QPixmap cover = cell.data(Qt::DecorationRole).value<QPixmap>();
+                const QString bill = grid->model()
+                                         ->index(row, list->QryData->columnIndex(QStringLiteral("收件号")))
+                                         .data()
+                                         .toString();
+                if (bill == QLatin1String("00000043")) {
+                    QVERIFY(cover.isNull());
+                } else {
+                    QVERIFY(!cover.isNull());
+                    QVERIFY(cover.height() <= RecordListWindow::coverHeight);
+                    // The cover chosen (red), not the first photo.
+                    const QColor middle = cover.toImage().pixelColor(cover.width() / 2, cover.height() / 2);
+                    QVERIFY2(middle.red() > 200 && middle.green() < 60, qPrintable(middle.name()));
+                }
+            }
+            QCOMPARE(list->covers()->readCount(), 2); // kept, not read again
+        };
+        for (bool on : {false, true}) {
+            Session::current().AppGlobals.ListCovers = on;
+            if (family == QLatin1String("lease"))
+                onModal<Tfrm_HouseLease>(&ShowLeaseForm, [&](Tfrm_HouseLease* list) { check(list); });
+            else
+                onModal<TFrm_Sale>(&ShowSaleForm, [&](TFrm_Sale* list) { check(list); });
+        }
+    }
+
     void card_data() { strip_data(); }
 
     // The window card: address, 区域, 房型, area, price, the agency, and the cover on the page.
@@ -281,13 +361,7 @@ private slots:
         const QString table =
             family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
         const int id = bed.insertRow(table, listing(family));
-        QImage red(800, 600, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        PhotoStore::add(
-            bed.connection(), table, id,
-            {PhotoImport::prepare(PhotoSamples::halves(800, 600)).photo, PhotoImport::prepare(red).photo},
-            QStringLiteral("zs"));
-        PhotoStore::setCover(bed.connection(), PhotoStore::list(bed.connection(), table, id)[1].id);
+        addRedCover(bed, table, id);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
         DefaultPrinter::redirectToPdf(pdf);

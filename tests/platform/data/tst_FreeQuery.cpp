@@ -81,6 +81,28 @@ private slots:
         QVERIFY(connection.isOpen());
     }
 
+    // Rows handed over as they are read give what open() holds, in the same order.
+    void eachHandsOverTheRowsOpenHolds() {
+        DatabaseConnection connection;
+        open(connection);
+        FreeQuery q(connection);
+        q.setSql(QStringLiteral("Select Value, TypeName from S_字典 where TypeName=:t order by Value"));
+        q.setParam(QStringLiteral("t"), QStringLiteral("朝向"));
+        q.open();
+        QList<QStringList> held;
+        for (q.first(); !q.eof(); q.next())
+            held << QStringList{q.text(QStringLiteral("Value")), q.text(QStringLiteral("TypeName"))};
+        QList<QStringList> handed;
+        q.each([&](const QVariantList& row) {
+            QCOMPARE(q.columnNames().size(), 2);
+            handed << QStringList{row[0].toString(), row[1].toString()};
+        });
+        QCOMPARE(handed, held);
+        QCOMPARE(handed.size(), 8);
+        q.setSql(QStringLiteral("Select 没有 from S_没有这张表"));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.each([](const QVariantList&) {}));
+    }
+
     void nullReadsAsEmptyText() {
         DatabaseConnection connection;
         open(connection);
