@@ -33,6 +33,7 @@ QString ResultModel::text(const QVariant& value, ExportTable::Kind kind) {
         return DateText::format(value.toDate());
     case ExportTable::Kind::Text:
     case ExportTable::Kind::Number:
+    case ExportTable::Kind::Picture:
         break;
     }
     return value.toString();

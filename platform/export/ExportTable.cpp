@@ -9,7 +9,8 @@ ExportTable ExportTable::fromView(const QTableView* view, const QString& title) 
     QList<int> columns;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
+        const QVariant kind = view->model()->headerData(logical, Qt::Horizontal, KindRole);
+        if (!header->isSectionHidden(logical) && !(kind.isValid() && Kind(kind.toInt()) == Kind::Picture))
             columns << logical;
     }
     return fromModel(view->model(), columns, title);

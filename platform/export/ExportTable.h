@@ -13,11 +13,13 @@ class QTableView;
 // view displays. A column's kind (a header role of the model) says how a spreadsheet keeps it.
 class ExportTable {
 public:
-    enum class Kind { Text, Number, Money, Date };
+    // Picture: the view draws a picture there (a listing's cover); it has no text to write out.
+    enum class Kind { Text, Number, Money, Date, Picture };
     // Asked of the model's horizontal header; an int of Kind. Columns that do not answer are text.
     static constexpr int KindRole = Qt::UserRole + 1201;
 
-    // The view's shown columns (hidden sections left out, moved sections in their new place).
+    // The view's shown columns (hidden sections and pictures left out, moved sections in their new
+    // place).
     static ExportTable fromView(const QTableView* view, const QString& title = QString());
     // The given columns of a model, in the given order.
     static ExportTable fromModel(const QAbstractItemModel* model, const QList<int>& columns,

@@ -203,6 +203,7 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
                 break;
             }
             case ExportTable::Kind::Text:
+            case ExportTable::Kind::Picture:
                 break;
             }
             check(worksheet_write_string(sheet, xr, xc, text.toUtf8().constData(), nullptr), path);

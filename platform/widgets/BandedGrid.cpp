@@ -253,6 +253,9 @@ void BandedGrid::onHeaderSort(int logical, bool addToSort) {
     if (!m_dataSet || logical < 0 || logical >= m_dataSet->columnCount())
         return;
     const QString field = m_dataSet->columnNames().value(logical);
+    // A picture stands in the column's place: there is nothing shown to sort by.
+    if (!m_pictureField.isEmpty() && field.compare(m_pictureField, Qt::CaseInsensitive) == 0)
+        return;
     Qt::SortOrder order = Qt::AscendingOrder;
     for (const auto& entry : m_sort)
         if (entry.first.compare(field, Qt::CaseInsensitive) == 0)

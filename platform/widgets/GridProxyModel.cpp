@@ -282,7 +282,7 @@ QVariant GridProxyModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     if (role == ExportTable::KindRole)
-        return int(exportKind(section));
+        return int(section == m_pictureColumn ? ExportTable::Kind::Picture : exportKind(section));
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 

@@ -1,7 +1,9 @@
 #include "BandedGrid.h"
+#include "BandedHeaderView.h"
 #include "BillPrinter.h"
 #include "BillSamples.h"
 #include "DefaultPrinter.h"
+#include "ExportTable.h"
 #include "GuiTestScope.h"
 #include "ListCovers.h"
 #include "MessageBoxService.h"
@@ -340,6 +342,18 @@ private slots:
                 }
             }
             QCOMPARE(list->covers()->readCount(), 2); // kept, not read again
+
+            // The picture has no text: 导出 leaves the column out and a click on its caption sorts
+            // nothing.
+            const ExportTable shown = ExportTable::fromView(grid);
+            QVERIFY(shown.columnCount() > 0);
+            for (int c = 0; c < shown.columnCount(); ++c)
+                QVERIFY(shown.caption(c) != RecordListWindow::coverCaption());
+            grid->clearSort();
+            auto* header = static_cast<BandedHeaderView*>(grid->horizontalHeader());
+            const QRect caption = header->captionRect(column);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption.center());
+            QVERIFY(grid->sortColumns().isEmpty());
         };
         for (bool on : {false, true}) {
             Session::current().AppGlobals.ListCovers = on;
