@@ -76,6 +76,14 @@ QString MyConnectIni::writeLocal(const QString& path) const {
     return copy;
 }
 
+QString MyConnectIni::writeListCovers(const QString& path) const {
+    const QString copy = prepare(path, {});
+    ProfileFile ini(path);
+    ownerOnly(ini);
+    ini.writeInteger(kConnect, QStringLiteral("ListCovers"), listCovers ? 1 : 0);
+    return copy;
+}
+
 QString MyConnectIni::writeServer(const QString& path) const {
     const QString copy = prepare(path, {serverName, dataBaseName, userName, password});
     ProfileFile ini(path);

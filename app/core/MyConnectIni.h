@@ -39,6 +39,8 @@ struct MyConnectIni {
     // cannot be written and std::invalid_argument for a value that would not read back as given.
     QString writeLocal(const QString& path) const;
     QString writeServer(const QString& path) const;
+    // Writes ListCovers alone (the lists' cover switch), every other line as it is.
+    QString writeListCovers(const QString& path) const;
 
     // True when the value can be written so that it reads back exactly (no line breaks or other
     // control characters).

@@ -18,6 +18,7 @@
 #include "ListCovers.h"
 #include "MessageBoxService.h"
 #include "ModalSeam.h"
+#include "MyConnectIni.h"
 #include "PhoneMask.h"
 #include "PhotoStore.h"
 #include "PickLists.h"
@@ -51,9 +52,21 @@ RecordListWindow::RecordListWindow(const RecordFamily& family, QWidget* parent)
     FamilyWatchers::attach(family, *QryData);
     buildFilterBoxes();
     // The listings' cover column, where the workstation asks for it.
-    if (Session::current().AppGlobals.ListCovers && PhotoStore::carriesPhotos(family.table))
-        m_covers = new ListCovers(Session::current().ADOConnection1, QryData, family.table,
-                                  QSize(coverHeight * 4 / 3, coverHeight - 4), this);
+    if (PhotoStore::carriesPhotos(family.table)) {
+        const bool shown = Session::current().AppGlobals.ListCovers;
+        if (shown)
+            m_covers = new ListCovers(Session::current().ADOConnection1, QryData, family.table,
+                                      QSize(coverHeight * 4 / 3, coverHeight - 4), this);
+        // A short caption: the row beside the state boxes has little room left.
+        CbCovers = new QCheckBox(QStringLiteral("封面"), Panel2);
+        CbCovers->setObjectName(QStringLiteral("CbCovers"));
+        CbCovers->setAccessibleName(QStringLiteral("显示封面"));
+        CbCovers->setToolTip(QStringLiteral("在列表中显示封面"));
+        CbCovers->setChecked(shown);
+        Panel2Layout->insertWidget(Panel2Layout->count() - 1, CbCovers);
+        connect(CbCovers, &QCheckBox::toggled, this,
+                ErrorGuard::wrap(this, [this](bool on) { ShowCovers(on); }));
+    }
     layoutGrid();
 
     // Every row a batch writes carries a bill number drawn inside that batch's transaction.
@@ -151,6 +164,25 @@ void RecordListWindow::layoutGrid() {
     QFont f = font();
     f.setPixelSize(13);
     g->setFont(f);
+}
+
+void RecordListWindow::ShowCovers(bool on) {
+    if (on != (m_covers != nullptr)) {
+        if (on) {
+            m_covers = new ListCovers(Session::current().ADOConnection1, QryData, m_family.table,
+                                      QSize(coverHeight * 4 / 3, coverHeight - 4), this);
+        } else {
+            dxDBGrid1->setPictureColumn(QString(), 0, nullptr);
+            delete m_covers;
+            m_covers = nullptr;
+        }
+        layoutGrid();
+    }
+    // Every list of this workstation opens the same way from now on.
+    Session::current().AppGlobals.ListCovers = on;
+    MyConnectIni ini;
+    ini.listCovers = on;
+    ini.writeListCovers(MyConnectIni::pathIn(Session::current().AppGlobals.AppPath));
 }
 
 void RecordListWindow::setDetailWindow(RecordDetailWindow* detail) {

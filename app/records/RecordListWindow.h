@@ -29,6 +29,10 @@ public:
     static QString coverCaption() { return QStringLiteral("封面"); }
     static constexpr int coverHeight = 40;
     QCheckBox* filterBox(const QString& name) const { return m_boxes.value(name); }
+    // 显示封面 in the lists of families with photos: the cover column on or off, kept for this
+    // workstation.
+    QCheckBox* CbCovers = nullptr;
+    void ShowCovers(bool on);
 
     // 查询: the range of Dtp1..Dtp2 (both days included), the ticked state, newest first.
     void BtQueryClick();

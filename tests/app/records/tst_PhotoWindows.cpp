@@ -7,6 +7,7 @@
 #include "GuiTestScope.h"
 #include "ListCovers.h"
 #include "MessageBoxService.h"
+#include "MyConnectIni.h"
 #include "PhotoImport.h"
 #include "PhotoSamples.h"
 #include "PhotoStore.h"
@@ -25,6 +26,7 @@
 #include "WindowDriver.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -34,8 +36,11 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 // The 照片 strip of the lease and sale detail windows driven as a clerk drives it, and the window
 // card printed from it, on every engine.
@@ -355,13 +360,42 @@ private slots:
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption.center());
             QVERIFY(grid->sortColumns().isEmpty());
         };
+        const auto open = [&](const std::function<void(RecordListWindow*)>& work) {
+            if (family == QLatin1String("lease"))
+                onModal<Tfrm_HouseLease>(&ShowLeaseForm, [&](Tfrm_HouseLease* list) { work(list); });
+            else
+                onModal<TFrm_Sale>(&ShowSaleForm, [&](TFrm_Sale* list) { work(list); });
+        };
         for (bool on : {false, true}) {
             Session::current().AppGlobals.ListCovers = on;
-            if (family == QLatin1String("lease"))
-                onModal<Tfrm_HouseLease>(&ShowLeaseForm, [&](Tfrm_HouseLease* list) { check(list); });
-            else
-                onModal<TFrm_Sale>(&ShowSaleForm, [&](TFrm_Sale* list) { check(list); });
+            open(check);
         }
+
+        // 显示封面 turns the column on and off in the open list, by key as by mouse, and this
+        // workstation's settings keep the choice for the next list.
+        QTemporaryDir folder;
+        const QString appPath = Session::current().AppGlobals.AppPath;
+        Session::current().AppGlobals.AppPath = folder.path();
+        const auto restore = qScopeGuard([&] { Session::current().AppGlobals.AppPath = appPath; });
+        const QString ini = MyConnectIni::pathIn(folder.path());
+        Session::current().AppGlobals.ListCovers = false;
+        open([&](RecordListWindow* list) {
+            QVERIFY(list->CbCovers);
+            QCOMPARE(list->CbCovers->accessibleName(), QStringLiteral("显示封面"));
+            QVERIFY(!list->CbCovers->isChecked());
+            list->CbCovers->setFocus();
+            QTest::keyClick(list->CbCovers, Qt::Key_Space);
+            check(list);
+            QVERIFY(MyConnectIni::read(ini).listCovers);
+            QTest::mouseClick(list->CbCovers, Qt::LeftButton);
+            QVERIFY(!list->covers());
+            QCOMPARE(coverColumn(list->dxDBGrid1), -1);
+            QCOMPARE(list->dxDBGrid1->model()->rowCount(), 2);
+            QVERIFY(!MyConnectIni::read(ini).listCovers);
+            QTest::mouseClick(list->CbCovers, Qt::LeftButton);
+        });
+        QVERIFY(Session::current().AppGlobals.ListCovers);
+        open([&](RecordListWindow* list) { QVERIFY(list->CbCovers->isChecked() && list->covers()); });
     }
 
     void card_data() { strip_data(); }
