@@ -119,6 +119,9 @@ void AuditTrail::write(DatabaseConnection& connection, const QList<BatchChange>&
     const QString name = session.CurrentUser.UserFullName.left(20);
     const QString host = QSysInfo::machineHostName().left(64);
     const QString shortBusiness = business.left(20);
+    // The changes of one batch commit together: one moment for all of them (and the clock read
+    // once, not a time-zone conversion a row).
+    const QString at = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     for (const BatchChange& change : changes) {
         const QString what = action(change);
         if (what.isEmpty())
@@ -130,7 +133,7 @@ void AuditTrail::write(DatabaseConnection& connection, const QList<BatchChange>&
         }
         const QVariant bill = change.kind == BatchChange::Kind::Deleted ? change.beforeValue(kBillColumn)
                                                                         : change.afterValue(kBillColumn);
-        q->bindValue(0, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        q->bindValue(0, at);
         q->bindValue(1, code);
         q->bindValue(2, name);
         q->bindValue(3, host);

@@ -137,32 +137,41 @@ void BatchWriter::update(const BatchRow& stored, const BatchPendingRow& changes)
 }
 
 QVariant BatchWriter::insert(const BatchPendingRow& values) {
-    QString names;
-    QString marks;
     QVariantList binds;
-    for (int c = 0; c < int(m_columns.size()); ++c) {
-        if (!values.has(c))
-            continue;
-        if (!binds.isEmpty()) {
-            names += QStringLiteral(", ");
-            marks += QStringLiteral(", ");
+    binds.reserve(values.set.count(true));
+    for (int c = 0; c < int(m_columns.size()); ++c)
+        if (values.has(c))
+            binds.append(bindable(c, values.values[c]));
+    // The rows of a batch set a few column sets: the text of each is made once.
+    QString& sql = m_insertSql[values.set];
+    if (sql.isEmpty()) {
+        QString names;
+        QString marks;
+        for (int c = 0; c < int(m_columns.size()); ++c) {
+            if (!values.has(c))
+                continue;
+            if (!names.isEmpty()) {
+                names += QStringLiteral(", ");
+                marks += QStringLiteral(", ");
+            }
+            names += columnSql(c);
+            marks += u'?';
         }
-        names += columnSql(c);
-        marks += u'?';
-        binds.append(bindable(c, values.values[c]));
+        sql = QStringLiteral("INSERT INTO ") + m_table;
+        if (binds.isEmpty())
+            sql += QStringLiteral(" DEFAULT VALUES");
+        else
+            sql += QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + u')';
     }
-    QString sql = QStringLiteral("INSERT INTO ") + m_table;
-    if (binds.isEmpty())
-        sql += QStringLiteral(" DEFAULT VALUES");
-    else
-        sql += QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + u')';
     run(sql, binds, -1);
 
     if (m_key >= 0 && values.has(m_key))
         return values.values[m_key];
     if (m_key < 0)
         return {};
-    const QString idSql = m_connection.dialect().lastInsertIdSql(m_table, m_columns[size_t(m_key)].name);
+    if (m_idSql.isEmpty())
+        m_idSql = m_connection.dialect().lastInsertIdSql(m_table, m_columns[size_t(m_key)].name);
+    const QString& idSql = m_idSql;
     QSqlQuery& query = statement(idSql);
     if (!query.exec())
         throw DbError::fromSqlError(query.lastError(), idSql);
@@ -183,11 +192,14 @@ BatchRow BatchWriter::readBack(const QVariant& key, const BatchRow* stored, cons
 
     BatchRow::Builder builder;
     if (m_key >= 0 && !key.isNull()) {
-        QString sql = QStringLiteral("SELECT ");
-        for (int c = 0; c < n; ++c)
-            sql += (c ? QStringLiteral(", ") : QString()) + columnSql(c);
-        sql += QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ") + columnSql(m_key) +
-               QStringLiteral(" = ?");
+        QString& sql = m_readBackSql;
+        if (sql.isEmpty()) {
+            sql = QStringLiteral("SELECT ");
+            for (int c = 0; c < n; ++c)
+                sql += (c ? QStringLiteral(", ") : QString()) + columnSql(c);
+            sql += QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ") + columnSql(m_key) +
+                   QStringLiteral(" = ?");
+        }
         QSqlQuery& query = statement(sql);
         query.bindValue(0, bindable(m_key, m_columns[size_t(m_key)].normalize(key)));
         if (!query.exec())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBitArray>
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
@@ -47,4 +48,7 @@ private:
     std::vector<std::unique_ptr<QSqlQuery>> m_statements;
     QHash<QString, QSqlQuery*> m_prepared;
     mutable std::vector<QString> m_columnSql; // quoted names, made on first use
+    QHash<QBitArray, QString> m_insertSql;    // by the columns an insert sets
+    QString m_readBackSql;
+    QString m_idSql;
 };

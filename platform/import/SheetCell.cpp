@@ -57,3 +57,18 @@ int SheetCell::columnOf(const QString& reference) {
     }
     return letters ? column - 1 : -1;
 }
+
+int SheetCell::columnOf(QByteArrayView reference) {
+    int column = 0;
+    int letters = 0;
+    for (const char c : reference) {
+        if (c >= 'A' && c <= 'Z')
+            column = column * 26 + (c - 'A' + 1);
+        else if (c >= 'a' && c <= 'z')
+            column = column * 26 + (c - 'a' + 1);
+        else
+            break;
+        ++letters;
+    }
+    return letters ? column - 1 : -1;
+}

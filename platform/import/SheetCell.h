@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // How the readers turn a spreadsheet's stored cell values into the texts the program reads.
@@ -15,4 +16,5 @@ public:
     static bool isDateFormat(int builtinId, const QString& code);
     // "AB12" -> 27 (0-based column); -1 when the reference has no letters.
     static int columnOf(const QString& reference);
+    static int columnOf(QByteArrayView reference);
 };

@@ -1,16 +1,21 @@
 #include "XlsxReader.h"
 
 #include "SheetCell.h"
+#include "XmlScanner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
+#include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -68,6 +73,61 @@ public:
                     break;
                 if (!handle(xml, token))
                     break;
+            }
+        } catch (...) {
+            zip_fclose(file);
+            throw;
+        }
+        zip_fclose(file);
+    }
+
+    // Reads a part through the lean scanner (the long parts: the sheet and its shared strings).
+    // A part in UTF-16 or UTF-32 is turned into UTF-8 first.
+    void scan(const QString& name, bool required, XmlScanner::Handler& handler) const {
+        zip_file_t* file = zip_fopen(m_zip, name.toUtf8().constData(), 0);
+        if (!file) {
+            if (required)
+                throw failure(m_path, QStringLiteral("缺少 %1").arg(name));
+            return;
+        }
+        const std::string truncated = failure(m_path, QStringLiteral("%1 不完整").arg(name)).what();
+        try {
+            QByteArray head(4, Qt::Uninitialized);
+            const zip_int64_t got = zip_fread(file, head.data(), 4);
+            head.resize(got > 0 ? qsizetype(got) : 0);
+            const std::optional<QStringConverter::Encoding> encoding =
+                QStringConverter::encodingForData(head, u'<');
+            if (encoding && *encoding != QStringConverter::Utf8) {
+                QByteArray whole = head;
+                QByteArray piece(1 << 16, Qt::Uninitialized);
+                for (zip_int64_t n; (n = zip_fread(file, piece.data(), zip_uint64_t(piece.size()))) > 0;)
+                    whole.append(piece.constData(), qsizetype(n));
+                const QByteArray utf8 = QStringDecoder(*encoding).decode(whole).operator QString().toUtf8();
+                qsizetype at = 0;
+                XmlScanner::scan(
+                    [&](char* into, qsizetype max) {
+                        const qsizetype n = qMin(max, utf8.size() - at);
+                        std::memcpy(into, utf8.constData() + at, size_t(n));
+                        at += n;
+                        return n;
+                    },
+                    handler, truncated.c_str());
+            } else {
+                qsizetype headLeft = head.size();
+                XmlScanner::scan(
+                    [&](char* into, qsizetype max) -> qsizetype {
+                        if (headLeft > 0) {
+                            const qsizetype n = qMin(max, headLeft);
+                            std::memcpy(into, head.constData() + head.size() - headLeft, size_t(n));
+                            headLeft -= n;
+                            return n;
+                        }
+                        const zip_int64_t n = zip_fread(file, into, zip_uint64_t(max));
+                        if (n < 0)
+                            throw std::runtime_error(truncated);
+                        return qsizetype(n);
+                    },
+                    handler, truncated.c_str());
             }
         } catch (...) {
             zip_fclose(file);
@@ -149,32 +209,139 @@ QList<bool> readDateStyles(const Archive& zip) {
 }
 
 QStringList readSharedStrings(const Archive& zip) {
-    QStringList strings;
-    QString current;
-    bool inText = false;
-    int phonetic = 0;
-    zip.stream(QStringLiteral("xl/sharedStrings.xml"), false, [&](QXmlStreamReader& x, auto t) {
-        if (t == QXmlStreamReader::StartElement) {
-            if (x.name() == QLatin1String("si"))
-                current.clear();
-            else if (x.name() == QLatin1String("rPh"))
-                ++phonetic;
-            else if (x.name() == QLatin1String("t"))
-                inText = phonetic == 0;
-        } else if (t == QXmlStreamReader::EndElement) {
-            if (x.name() == QLatin1String("si"))
-                strings.append(current);
-            else if (x.name() == QLatin1String("rPh"))
-                --phonetic;
-            else if (x.name() == QLatin1String("t"))
-                inText = false;
-        } else if (t == QXmlStreamReader::Characters && inText) {
-            current += x.text();
+    // The text runs of each item, phonetic runs (rPh) left out.
+    class Strings : public XmlScanner::Handler {
+    public:
+        QStringList strings;
+        bool start(const XmlScanner::Tag& tag) override {
+            if (tag.name == "si")
+                m_current.clear();
+            else if (tag.name == "rPh")
+                ++m_phonetic;
+            else if (tag.name == "t")
+                m_inText = m_phonetic == 0;
+            return true;
+        }
+        bool end(QByteArrayView name) override {
+            if (name == "si")
+                strings.append(QString::fromUtf8(m_current));
+            else if (name == "rPh")
+                --m_phonetic;
+            else if (name == "t")
+                m_inText = false;
+            return true;
+        }
+        bool text(QByteArrayView raw, bool cdata) override {
+            if (m_inText) {
+                if (cdata)
+                    XmlScanner::appendCdata(raw, m_current);
+                else
+                    XmlScanner::decode(raw, m_current);
+            }
+            return true;
+        }
+
+    private:
+        QByteArray m_current;
+        bool m_inText = false;
+        int m_phonetic = 0;
+    };
+    Strings s;
+    zip.scan(QStringLiteral("xl/sharedStrings.xml"), false, s);
+    return s.strings;
+}
+
+// The rows of a sheet, each handed on when it ends. A cell's text is made from its stored value by
+// its type (t) and, for numbers, by whether its style (s) shows a date.
+class SheetRows : public XmlScanner::Handler {
+public:
+    SheetRows(const QStringList& shared, const QList<bool>& dateStyles, bool date1904,
+              const SpreadsheetReader::RowSink& sink)
+        : m_shared(shared), m_dateStyles(dateStyles), m_date1904(date1904), m_sink(sink) {}
+
+    bool start(const XmlScanner::Tag& tag) override {
+        const QByteArrayView n = tag.name;
+        if (n == "c") {
+            const int c = SheetCell::columnOf(tag.attribute("r"));
+            m_column = c >= 0 ? c : int(m_cells.size());
+            m_type = tag.attribute("t").toByteArray();
+            m_style = tag.attribute("s").toInt();
+            m_value.clear();
+        } else if (n == "v" || (n == "t" && m_inInline)) {
+            m_collecting = true;
+        } else if (n == "row") {
+            const int r = tag.attribute("r").toInt();
+            m_line = r > 0 ? r : m_line + 1;
+            m_cells.clear();
+        } else if (n == "is") {
+            m_inInline = true;
+        } else if (n == "rPh") {
+            m_inInline = false;
         }
         return true;
-    });
-    return strings;
-}
+    }
+    bool end(QByteArrayView n) override {
+        if (n == "v" || n == "t") {
+            m_collecting = false;
+        } else if (n == "c") {
+            const QString text = cellText();
+            if (!text.isEmpty() && m_column < 16384) {
+                while (m_cells.size() <= m_column)
+                    m_cells.append(QString());
+                m_cells[m_column] = text;
+            }
+        } else if (n == "is") {
+            m_inInline = false;
+        } else if (n == "row") {
+            return m_sink(m_line, m_cells);
+        }
+        return true;
+    }
+    bool text(QByteArrayView raw, bool cdata) override {
+        if (m_collecting) {
+            if (cdata)
+                XmlScanner::appendCdata(raw, m_value);
+            else
+                XmlScanner::decode(raw, m_value);
+        }
+        return true;
+    }
+
+private:
+    QString cellText() const {
+        if (m_type == "s") {
+            bool ok = false;
+            const int i = m_value.trimmed().toInt(&ok);
+            return ok ? m_shared.value(i) : QString();
+        }
+        if (m_type == "inlineStr" || m_type == "str")
+            return QString::fromUtf8(m_value);
+        if (m_type == "b")
+            return m_value == "1" ? QStringLiteral("是") : QStringLiteral("否");
+        if (m_type == "e")
+            return QString();
+        if (m_type == "d") // an ISO date written as text
+            return QString::fromUtf8(m_value).left(10);
+        bool ok = false;
+        const double v = m_value.toDouble(&ok);
+        if (!ok)
+            return QString::fromUtf8(m_value);
+        return m_dateStyles.value(m_style) ? SheetCell::dateSerial(v, m_date1904) : SheetCell::number(v);
+    }
+
+    const QStringList& m_shared;
+    const QList<bool>& m_dateStyles;
+    bool m_date1904;
+    const SpreadsheetReader::RowSink& m_sink;
+    QStringList m_cells;
+    int m_line = 0;
+    int m_column = 0;
+    QByteArray m_type;
+    int m_style = 0;
+    QByteArray m_value;
+    bool m_collecting = false;
+    bool m_inInline = false;
+};
 
 } // namespace
 
@@ -194,77 +361,6 @@ void XlsxReader::read(const QString& path, int sheet, const SpreadsheetReader::R
     const QList<bool> dateStyles = readDateStyles(zip);
     const QStringList shared = readSharedStrings(zip);
 
-    QStringList cells;
-    int line = 0;
-    int column = 0;
-    QString type;
-    int style = 0;
-    QString value;
-    bool collecting = false;
-    bool inInline = false;
-    const auto cellText = [&]() -> QString {
-        if (type == QLatin1String("s")) {
-            bool ok = false;
-            const int i = value.toInt(&ok);
-            return ok ? shared.value(i) : QString();
-        }
-        if (type == QLatin1String("inlineStr") || type == QLatin1String("str"))
-            return value;
-        if (type == QLatin1String("b"))
-            return value == QLatin1String("1") ? QStringLiteral("是") : QStringLiteral("否");
-        if (type == QLatin1String("e"))
-            return QString();
-        if (type == QLatin1String("d")) // an ISO date written as text
-            return value.left(10);
-        bool ok = false;
-        const double v = value.toDouble(&ok);
-        if (!ok)
-            return value;
-        return dateStyles.value(style) ? SheetCell::dateSerial(v, book.date1904) : SheetCell::number(v);
-    };
-    zip.stream(
-        book.sheets[sheet].part, true,
-        [&](QXmlStreamReader& x, auto t) {
-            if (t == QXmlStreamReader::StartElement) {
-                const auto n = x.name();
-                if (n == QLatin1String("row")) {
-                    const int r = x.attributes().value(QLatin1String("r")).toInt();
-                    line = r > 0 ? r : line + 1;
-                    cells.clear();
-                } else if (n == QLatin1String("c")) {
-                    const QXmlStreamAttributes a = x.attributes();
-                    const int c = SheetCell::columnOf(a.value(QLatin1String("r")).toString());
-                    column = c >= 0 ? c : int(cells.size());
-                    type = a.value(QLatin1String("t")).toString();
-                    style = a.value(QLatin1String("s")).toInt();
-                    value.clear();
-                } else if (n == QLatin1String("is")) {
-                    inInline = true;
-                } else if (n == QLatin1String("v") || (n == QLatin1String("t") && inInline)) {
-                    collecting = true;
-                } else if (n == QLatin1String("rPh")) {
-                    inInline = false;
-                }
-            } else if (t == QXmlStreamReader::EndElement) {
-                const auto n = x.name();
-                if (n == QLatin1String("v") || n == QLatin1String("t")) {
-                    collecting = false;
-                } else if (n == QLatin1String("is")) {
-                    inInline = false;
-                } else if (n == QLatin1String("c")) {
-                    const QString text = cellText();
-                    if (!text.isEmpty() && column < 16384) {
-                        while (cells.size() <= column)
-                            cells.append(QString());
-                        cells[column] = text;
-                    }
-                } else if (n == QLatin1String("row")) {
-                    return sink(line, cells);
-                }
-            } else if (t == QXmlStreamReader::Characters && collecting) {
-                value += x.text();
-            }
-            return true;
-        },
-        false);
+    SheetRows rows(shared, dateStyles, book.date1904, sink);
+    zip.scan(book.sheets[sheet].part, true, rows);
 }
