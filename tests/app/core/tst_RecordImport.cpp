@@ -97,6 +97,11 @@ private slots:
         QTest::newRow("inline strings, rich text runs, a skipped row and cell")
             << "inline.xlsx" << 0 << QStringList{"手写"}
             << QStringList{"1:房屋地址||租金", "3:  湖墅路 3 号||2500.25"};
+        const QStringList markup{"1:A&B <C> 中文|湖 墅|<原样> & 保留", "2:", "3:一行\n二行||是|2||-0.5"};
+        QTest::newRow("prefixes, references, CDATA, comments, phonetic runs, empty elements")
+            << "markup.xlsx" << 0 << QStringList{"前缀", "宽字"} << markup;
+        QTest::newRow("the same sheet in UTF-16")
+            << "markup.xlsx" << 1 << QStringList{"前缀", "宽字"} << markup;
     }
 
     void readers() {
@@ -117,6 +122,8 @@ private slots:
         f.write("PK\x03\x04 not really a zip");
         f.close();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, SpreadsheetReader::sheets(f.fileName()));
+        // A sheet that stops midway is an error, not the rows before it.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, lines(file("cut.xlsx"), 0));
     }
 
     void problems_data() {

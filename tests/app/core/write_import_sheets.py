@@ -123,3 +123,41 @@ with zipfile.ZipFile(os.path.join(folder, "inline.xlsx"), "w", zipfile.ZIP_DEFLA
     z.writestr("xl/workbook.xml", WB)
     z.writestr("xl/_rels/workbook.xml.rels", WBRELS)
     z.writestr("xl/worksheets/sheet1.xml", SHEET)
+
+# Markup that other writers use: prefixed names, references, CDATA, comments, phonetic runs,
+# quotes of either kind with a '>' inside, empty elements, a line break written CR LF; the same
+# sheet again in UTF-16, and a workbook whose sheet stops midway.
+NS = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+WB2 = ('<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="%s" '
+       'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>'
+       '<sheet name="前缀" sheetId="1" r:id="rId1"/><sheet name="宽字" sheetId="2" r:id="rId2"/></sheets></workbook>' % NS)
+WBRELS2 = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+           '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>'
+           '<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet2.xml"/>'
+           '</Relationships>')
+SST = ('<?xml version="1.0" encoding="UTF-8"?><x:sst xmlns:x="%s" count="3" uniqueCount="3">'
+       '<x:si><x:t>A&amp;B &lt;C&gt; &#x4E2D;&#25991;</x:t></x:si>'
+       '<x:si><x:r><x:t>湖</x:t></x:r><x:r><x:t xml:space="preserve"> 墅</x:t></x:r>'
+       '<x:rPh sb="0" eb="1"><x:t>hu</x:t></x:rPh></x:si>'
+       '<x:si><x:t><![CDATA[<原样> & 保留]]></x:t></x:si></x:sst>' % NS)
+SHEET2 = ('<?xml version="1.0" encoding="%s"?><!-- written by hand --><x:worksheet xmlns:x="%s">'
+          '<x:sheetData><x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="B1" t="s"><x:v>1</x:v></x:c>'
+          '<x:c r="C1" t="s"><x:v>2</x:v></x:c></x:row><!-- a row with nothing --><x:row r="2"/>'
+          "<x:row r='3'><x:c r='A3' note=\"a>b\" t='inlineStr'><x:is><x:t>一行\r\n二行</x:t></x:is></x:c>"
+          '<x:c r="B3"/><x:c r="C3" t="b"><x:v>1</x:v></x:c><x:c r="D3" t="str"><x:f>1+1</x:f><x:v>2</x:v></x:c>'
+          '<x:c r="E3" t="e"><x:v>#N/A</x:v></x:c><x:c r="F3"><x:v>-0.5</x:v></x:c></x:row>'
+          '</x:sheetData></x:worksheet>')
+with zipfile.ZipFile(os.path.join(folder, "markup.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("[Content_Types].xml", CT)
+    z.writestr("_rels/.rels", RELS)
+    z.writestr("xl/workbook.xml", WB2)
+    z.writestr("xl/_rels/workbook.xml.rels", WBRELS2)
+    z.writestr("xl/sharedStrings.xml", SST)
+    z.writestr("xl/worksheets/sheet1.xml", (SHEET2 % ("UTF-8", NS)).encode("utf-8"))
+    z.writestr("xl/worksheets/sheet2.xml", (SHEET2 % ("UTF-16", NS)).encode("utf-16"))
+with zipfile.ZipFile(os.path.join(folder, "cut.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("[Content_Types].xml", CT)
+    z.writestr("_rels/.rels", RELS)
+    z.writestr("xl/workbook.xml", WB)
+    z.writestr("xl/_rels/workbook.xml.rels", WBRELS)
+    z.writestr("xl/worksheets/sheet1.xml", SHEET[:SHEET.index('<row r="3">') + 30])
