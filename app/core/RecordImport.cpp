@@ -244,6 +244,7 @@ RecordImport::Row RecordImport::prepare(int line, const QStringList& cells) {
     Row row;
     row.line = line;
     row.cells = cells;
+    row.values.reserve(m_targets.size());
     QStringList phoneKeys;
     QString addressKey;
     for (int i = 0; i < m_targets.size(); ++i) {

@@ -264,7 +264,7 @@ public:
         if (n == "c") {
             const int c = SheetCell::columnOf(tag.attribute("r"));
             m_column = c >= 0 ? c : int(m_cells.size());
-            m_type = tag.attribute("t").toByteArray();
+            m_type = typeOf(tag.attribute("t"));
             m_style = tag.attribute("s").toInt();
             m_value.clear();
         } else if (n == "v" || (n == "t" && m_inInline)) {
@@ -308,20 +308,42 @@ public:
     }
 
 private:
+    enum class Type { Number, Shared, Text, Boolean, Error, IsoDate, Other };
+    static Type typeOf(QByteArrayView t) {
+        if (t.isEmpty() || t == "n")
+            return Type::Number;
+        if (t == "s")
+            return Type::Shared;
+        if (t == "inlineStr" || t == "str")
+            return Type::Text;
+        if (t == "b")
+            return Type::Boolean;
+        if (t == "e")
+            return Type::Error;
+        if (t == "d")
+            return Type::IsoDate;
+        return Type::Other;
+    }
+
     QString cellText() const {
-        if (m_type == "s") {
+        switch (m_type) {
+        case Type::Shared: {
             bool ok = false;
             const int i = m_value.trimmed().toInt(&ok);
             return ok ? m_shared.value(i) : QString();
         }
-        if (m_type == "inlineStr" || m_type == "str")
+        case Type::Text:
             return QString::fromUtf8(m_value);
-        if (m_type == "b")
+        case Type::Boolean:
             return m_value == "1" ? QStringLiteral("是") : QStringLiteral("否");
-        if (m_type == "e")
+        case Type::Error:
             return QString();
-        if (m_type == "d") // an ISO date written as text
+        case Type::IsoDate: // an ISO date written as text
             return QString::fromUtf8(m_value).left(10);
+        case Type::Number:
+        case Type::Other:
+            break;
+        }
         bool ok = false;
         const double v = m_value.toDouble(&ok);
         if (!ok)
@@ -336,7 +358,7 @@ private:
     QStringList m_cells;
     int m_line = 0;
     int m_column = 0;
-    QByteArray m_type;
+    Type m_type = Type::Number;
     int m_style = 0;
     QByteArray m_value;
     bool m_collecting = false;
