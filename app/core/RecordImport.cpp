@@ -16,12 +16,16 @@
 #include "UserRights.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -63,6 +67,37 @@ QString label(const QString& text) {
     while (t.endsWith(u':') || t.endsWith(u'：'))
         t.chop(1);
     return t;
+}
+
+// A row's cells in one string: each cell its length (two units) and its text.
+QString packed(const QStringList& cells) {
+    qsizetype n = 0;
+    for (const QString& c : cells)
+        n += c.size() + 2;
+    QString out;
+    out.reserve(n);
+    for (const QString& c : cells) {
+        out += QChar(char16_t(c.size() & 0xFFFF));
+        out += QChar(char16_t((c.size() >> 16) & 0xFFFF));
+        out += c;
+    }
+    return out;
+}
+
+QStringList unpacked(const QString& packed) {
+    QStringList cells;
+    for (qsizetype i = 0; i + 1 < packed.size();) {
+        const qsizetype n = qsizetype(packed[i].unicode()) | (qsizetype(packed[i + 1].unicode()) << 16);
+        cells << packed.mid(i + 2, n);
+        i += 2 + n;
+    }
+    return cells;
+}
+
+// What tells a file changed since it was read: its size and the time it was written.
+std::pair<qint64, qint64> stamp(const QString& path) {
+    const QFileInfo info(path);
+    return {info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
 // For as long as it lives, the page cache of a file connection holds 48 MB.
@@ -451,10 +486,24 @@ QStringList RecordImport::headers(const QString& path, int sheet, int* line) {
     return found;
 }
 
+bool RecordImport::copyFits(const QString& path, int sheet) const {
+    if (!m_copy || m_copy->path != path || m_copy->sheet != sheet)
+        return false;
+    const auto [size, modified] = stamp(path);
+    return size == m_copy->size && modified == m_copy->modified;
+}
+
 RecordImport::Survey RecordImport::survey(const QString& path, int sheet, const Progress& progress) {
     forgetFileRows();
+    m_copy.reset();
+    auto copy = std::make_unique<SheetCopy>();
+    copy->path = path;
+    copy->sheet = sheet;
+    std::tie(copy->size, copy->modified) = stamp(path);
     Survey s;
     s.headers = headers(path, sheet, &s.headerLine);
+    copy->headers = s.headers;
+    copy->headerLine = s.headerLine;
     QList<Row> pending; // checked against the database a batch at a time
     const auto flush = [&] {
         checkRegistered(pending);
@@ -478,6 +527,12 @@ RecordImport::Survey RecordImport::survey(const QString& path, int sheet, const 
         if (line <= s.headerLine || isEmptyRow(cells))
             return true;
         ++s.rows;
+        if (copy) {
+            copy->rows.push_back({line, read, packed(cells)});
+            copy->chars += copy->rows.back().cells.size();
+            if (copy->chars > maxCopyChars)
+                copy.reset(); // the import reads the file again
+        }
         pending << prepare(line, cells);
         if (pending.size() >= m_batchSize) {
             flush();
@@ -488,8 +543,12 @@ RecordImport::Survey RecordImport::survey(const QString& path, int sheet, const 
         }
         return true;
     });
-    if (!stopped)
+    if (!stopped) {
         flush();
+        // Kept only when the whole sheet was read, and the file did not change meanwhile.
+        if (copy && stamp(path) == std::pair(copy->size, copy->modified))
+            m_copy = std::move(copy);
+    }
     forgetFileRows();
     return s;
 }
@@ -542,29 +601,48 @@ RecordImport::Outcome RecordImport::run(const QString& path, int sheet, const QS
     // that holds those indexes spares reading and deciphering their pages again batch after batch.
     const LargerPageCache cache(m_connection);
     Outcome outcome;
+    // The rows the survey kept, when it read this very file; the file otherwise.
+    const std::unique_ptr<SheetCopy> copy = copyFits(path, sheet) ? std::move(m_copy) : nullptr;
+    m_copy.reset();
     int headerLine = 0;
-    outcome.headers = headers(path, sheet, &headerLine);
+    if (copy) {
+        outcome.headers = copy->headers;
+        headerLine = copy->headerLine;
+    } else {
+        outcome.headers = headers(path, sheet, &headerLine);
+    }
     QList<Row> batch;
     int read = 0;
-    try {
-        SpreadsheetReader::read(path, sheet, [&](int line, const QStringList& cells) {
-            ++read;
-            if (line <= headerLine || isEmptyRow(cells))
-                return true;
-            if (leftOut.contains(line)) {
-                outcome.skipped.append({line, cells, QStringLiteral("未选择导入")});
-                return true;
-            }
-            batch << prepare(line, cells);
-            if (batch.size() >= m_batchSize) {
-                writeBatch(batch, outcome);
-                if (progress && !progress(read)) {
-                    outcome.cancelled = true;
-                    return false;
-                }
-            }
+    const auto take = [&](int line, const QStringList& cells) {
+        if (line <= headerLine || isEmptyRow(cells))
             return true;
-        });
+        if (leftOut.contains(line)) {
+            outcome.skipped.append({line, cells, QStringLiteral("未选择导入")});
+            return true;
+        }
+        batch << prepare(line, cells);
+        if (batch.size() >= m_batchSize) {
+            writeBatch(batch, outcome);
+            if (progress && !progress(read)) {
+                outcome.cancelled = true;
+                return false;
+            }
+        }
+        return true;
+    };
+    try {
+        if (copy) {
+            for (const SheetCopy::Kept& k : copy->rows) {
+                read = k.read;
+                if (!take(k.line, unpacked(k.cells)))
+                    break;
+            }
+        } else {
+            SpreadsheetReader::read(path, sheet, [&](int line, const QStringList& cells) {
+                ++read;
+                return take(line, cells);
+            });
+        }
         if (!outcome.cancelled && !batch.isEmpty())
             writeBatch(batch, outcome);
     } catch (const DbError& e) {

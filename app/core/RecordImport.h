@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BatchDataSet;
 class DatabaseConnection;
@@ -94,6 +95,28 @@ public:
     static QString reasonOf(const Row& row);
 
 private:
+    // The data rows the last survey read, kept compactly so that the import that follows writes
+    // them without reading the file again; used only while the file is unchanged, and only up to
+    // a bound (a longer sheet is read again).
+    struct SheetCopy {
+        QString path;
+        int sheet = -1;
+        qint64 size = -1;
+        qint64 modified = 0;
+        QStringList headers;
+        int headerLine = 0;
+        struct Kept {
+            int line;
+            int read; // rows read up to it
+            QString cells;
+        };
+        std::vector<Kept> rows;
+        qsizetype chars = 0;
+    };
+    static constexpr qsizetype maxCopyChars = 24 * 1024 * 1024;
+    std::unique_ptr<SheetCopy> m_copy;
+    bool copyFits(const QString& path, int sheet) const;
+
     QVariant convert(const ImportColumn& column, const QString& text, QString* problem) const;
     void writeBatch(QList<Row>& batch, Outcome& outcome);
 

@@ -54,6 +54,7 @@ struct BatchDataSet::Private {
     std::function<QVariantList(int)> drawNumbers;
     std::vector<ChangeWatcher> watchers;
     std::vector<BatchWatcher> batchWatchers;
+    QStringList changeColumns;
     DisplayFilter displayFilter;
     RowMark rowMark;
 
@@ -72,12 +73,15 @@ struct BatchDataSet::Private {
                       QList<BatchChange>& batch) {
         if (watchers.empty() && batchWatchers.empty())
             return;
+        // One list of the names shared by every change (a long batch holds many changes).
+        if (changeColumns.isEmpty())
+            for (const BatchColumn& c : columns)
+                changeColumns << c.name;
         BatchChange change;
         change.kind = kind;
         change.table = table;
         change.keyColumn = key;
-        for (const BatchColumn& c : columns)
-            change.columns << c.name;
+        change.columns = changeColumns;
         if (before)
             change.before = decodeAll(*before);
         if (after)
@@ -137,6 +141,7 @@ struct BatchDataSet::Private {
         pendingEntries = 0;
         current = -1;
         columns.clear();
+        changeColumns.clear();
         resetBuffer(false);
     }
 };
@@ -208,6 +213,7 @@ void BatchDataSet::open() {
             throw DbError::fromSqlError(query.lastError(), d->params.sql().trimmed());
         const QSqlRecord record = query.record();
         const int n = record.count();
+        d->changeColumns.clear();
         d->columns.reserve(size_t(n));
         for (int c = 0; c < n; ++c)
             d->columns.push_back(BatchColumn::fromField(record.field(c)));
@@ -229,6 +235,7 @@ void BatchDataSet::open() {
     } catch (...) {
         d->rows.clear();
         d->columns.clear();
+        d->changeColumns.clear();
         endResetModel();
         if (oldRow != d->current)
             emit currentRowChanged(d->current);

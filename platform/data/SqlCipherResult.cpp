@@ -258,7 +258,12 @@ bool SqlCipherResult::bindAll() {
             }
             case QMetaType::QDate: {
                 // Dates live in the file as "yyyy-MM-dd" texts, so they compare and sort as dates.
-                const QByteArray text = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+                // ISO text is the same for four-digit years and much cheaper than a format.
+                const QDate d = v.toDate();
+                const QByteArray text =
+                    (d.year() >= 1000 && d.year() <= 9999 ? d.toString(Qt::ISODate)
+                                                          : d.toString(QStringLiteral("yyyy-MM-dd")))
+                        .toUtf8();
                 rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
                 break;
             }

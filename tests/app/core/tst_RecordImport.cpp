@@ -230,19 +230,47 @@ private slots:
         QCOMPARE(reasons, QStringList{"未选择导入"});
     }
 
+    void stoppedMidway_data() {
+        QTest::addColumn<bool>("surveyed");
+        QTest::newRow("read from the file") << false;
+        QTest::newRow("the rows the survey read") << true;
+    }
+
     void stoppedMidway() {
         QFETCH_GLOBAL(QString, engine);
+        QFETCH(bool, surveyed);
         SessionTestBed bed(engine);
         const QString path = file("many.xlsx");
         RecordImport import(LeaseFamily::get(), bed.connection());
         map(import, path, 0);
         import.setBatchSize(10);
+        if (surveyed)
+            QCOMPARE(import.survey(path, 0).rows, 25);
         int asked = 0;
         const RecordImport::Outcome outcome = import.run(path, 0, {}, [&](int) { return ++asked < 2; });
         QVERIFY(outcome.cancelled);
         QCOMPARE(outcome.batches, 2);
         QCOMPARE(outcome.imported, 20);
         QCOMPARE(bed.leaseCount(), 20);
+    }
+
+    // A file saved again between the survey and the import is read again: what is written is what
+    // the file holds now.
+    void fileChangedAfterTheSurvey() {
+        QFETCH_GLOBAL(QString, engine);
+        SessionTestBed bed(engine);
+        const QString path = m_dir.filePath(QStringLiteral("changing_%1.xlsx").arg(engine));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(file("many.xlsx"), path));
+        RecordImport import(LeaseFamily::get(), bed.connection());
+        map(import, path, 0);
+        QCOMPARE(import.survey(path, 0).rows, 25);
+        QFile::remove(path);
+        QVERIFY(QFile::copy(file("inline.xlsx"), path));
+        const RecordImport::Outcome outcome = import.run(path, 0);
+        QCOMPARE(outcome.headers, (QStringList{"房屋地址", "", "租金"}));
+        QCOMPARE(outcome.imported, 1);
+        QCOMPARE(bed.leaseCount(), 1);
     }
 
     // Batch after batch while a clerk saves a listing between two of them: each batch's bill numbers
