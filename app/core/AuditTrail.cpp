@@ -49,9 +49,6 @@ QString shown(const QString& column, const QVariant& v) {
     }
 }
 
-QString quoted(const QString& text) {
-    return QStringLiteral("「") + text + QStringLiteral("」");
-}
 } // namespace
 
 QString AuditTrail::action(const BatchChange& change) {
@@ -70,35 +67,45 @@ QString AuditTrail::action(const BatchChange& change) {
 }
 
 QString AuditTrail::describe(const BatchChange& change) {
-    QStringList parts;
     // Column by column in the change's order (what changedColumns() lists, without looking each
-    // value up by its name again).
+    // value up by its name again), written into one text: a long batch describes many rows.
     const auto blank = [](const QVariant& v) {
-        return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+        return v.isNull() ||
+               (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty());
     };
+    const QVariant none;
+    const auto quote = [](QString& into, const QString& text) {
+        into += u'「';
+        into += text;
+        into += u'」';
+    };
+    QString text;
     for (qsizetype c = 0; c < change.columns.size(); ++c) {
         const QString& column = change.columns[c];
-        const QVariant before = change.before.value(c);
-        const QVariant after = change.after.value(c);
-        if (blank(before) == blank(after) && (blank(before) || before == after))
+        const QVariant& before = c < change.before.size() ? change.before.at(c) : none;
+        const QVariant& after = c < change.after.size() ? change.after.at(c) : none;
+        const bool blankBefore = blank(before);
+        if (blankBefore == blank(after) && (blankBefore || before == after))
             continue;
         if (column.compare(change.keyColumn, Qt::CaseInsensitive) == 0)
             continue;
-        const QString was = shown(column, before);
-        const QString now = shown(column, after);
+        if (!text.isEmpty())
+            text += u'；';
+        text += column;
         switch (change.kind) {
         case BatchChange::Kind::Inserted:
-            parts << column + quoted(now);
+            quote(text, shown(column, after));
             break;
         case BatchChange::Kind::Deleted:
-            parts << column + quoted(was);
+            quote(text, shown(column, before));
             break;
         case BatchChange::Kind::Modified:
-            parts << column + quoted(was) + QStringLiteral("→") + quoted(now);
+            quote(text, shown(column, before));
+            text += u'→';
+            quote(text, shown(column, after));
             break;
         }
     }
-    QString text = parts.join(QStringLiteral("；"));
     if (text.size() > kDescribeLimit)
         text = text.left(kDescribeLimit - 1) + QStringLiteral("…");
     return text;
