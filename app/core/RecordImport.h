@@ -61,7 +61,7 @@ public:
     using Progress = std::function<bool(int rowsRead)>;
 
     static constexpr int previewRows = 200;
-    static constexpr int defaultBatchSize = 5000;
+    static constexpr int defaultBatchSize = 2000;
 
     RecordImport(const RecordFamily& family, DatabaseConnection& connection);
     ~RecordImport();
