@@ -794,14 +794,16 @@ void compactFile(DatabaseConnection& connection) {
                 break;
         }
     }
-    // The pages of the index an older program kept go back to the file system.
+    // The pages of the index an older program kept go back to the file system. The few the merges
+    // leave free (a few hundredths of the file) serve the next saves: VACUUM copies the whole file,
+    // longer than the build itself, so it runs only for a tenth of the file or more.
     FreeQuery q(connection);
     q.setSql(QStringLiteral("PRAGMA freelist_count"));
     q.open();
     const qint64 free = q.value(0).toLongLong();
     q.setSql(QStringLiteral("PRAGMA page_count"));
     q.open();
-    if (free * 100 < q.value(0).toLongLong())
+    if (free * 10 < q.value(0).toLongLong())
         return;
     try {
         q.setSql(QStringLiteral("VACUUM"));
