@@ -31,6 +31,9 @@ const QChar LineBreak = u'\n';
 constexpr int PhraseGrams = 4;
 // A query of at least this many digits may also be the start of a bill number (grams are shorter).
 constexpr int BillPrefix = 4;
+// The newest records of a family a server reads back for a one-gram query before its index: a
+// gram held by a fiftieth of them fills a list of a hundred.
+constexpr int NewestWindow = 5000;
 
 QString selectSql(const RecordFamily& f) {
     return QStringLiteral("Select ID, %1, %2 from %3")
@@ -508,10 +511,31 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
     for (const RecordFamily* family : families) {
         const RecordFamily& f = *family;
         QString condition = textCheck;
+        const QStringList covering = coveringGrams(whole);
         if (!server && !whole.isEmpty())
             condition = QStringLiteral("检索词 @> CAST(%1 AS integer[]) AND %2")
-                            .arg(value({}, codeArray(f.searchCode, coveringGrams(whole))), condition);
-        parts << newest(f, condition);
+                            .arg(value({}, codeArray(f.searchCode, covering)), condition);
+        if (!server && covering.size() == 1) {
+            // One gram's list may hold thousands of a family, which the planner counts a quarter as
+            // many (it takes the family apart from the codes that hold it): sorting them all costs a
+            // random page each. So the newest records are read back first, checked by their text
+            // alone; only a list they do not fill goes on to the index, for the older ones (its
+            // family a filter there: no bitmap of the whole family beside it). Append runs its
+            // branches in turn, so the second is never started when the first fills the list.
+            const QString code = QString::number(f.searchCode);
+            const QString window =
+                QStringLiteral("SELECT %3 FROM S_检索文 WHERE 类别 = %1 ORDER BY 记录ID DESC LIMIT %2")
+                    .arg(code, QString::number(NewestWindow));
+            parts << QStringLiteral(
+                         "SELECT 类别, 记录ID FROM ((SELECT 类别, 记录ID FROM (%1) w WHERE %2 ORDER "
+                         "BY 记录ID DESC) UNION ALL (SELECT 类别, 记录ID FROM S_检索文 WHERE 类别 + 0 "
+                         "= %3 AND 记录ID + 0 < (SELECT min(记录ID) FROM (%4) b) AND %5 ORDER BY "
+                         "记录ID DESC)) u LIMIT %6")
+                         .arg(window.arg(QStringLiteral("类别, 记录ID, 文本")), textCheck, code,
+                              window.arg(QStringLiteral("记录ID")), condition, QString::number(limit + 1));
+        } else {
+            parts << newest(f, condition);
+        }
         if (bill && server) {
             parts << newest(f, billCheck);
         } else if (bill) {
@@ -794,14 +818,16 @@ void compactFile(DatabaseConnection& connection) {
                 break;
         }
     }
-    // The pages of the index an older program kept go back to the file system.
+    // The pages of the index an older program kept go back to the file system. The few the merges
+    // leave free (a few hundredths of the file) serve the next saves: VACUUM copies the whole file,
+    // longer than the build itself, so it runs only for a tenth of the file or more.
     FreeQuery q(connection);
     q.setSql(QStringLiteral("PRAGMA freelist_count"));
     q.open();
     const qint64 free = q.value(0).toLongLong();
     q.setSql(QStringLiteral("PRAGMA page_count"));
     q.open();
-    if (free * 100 < q.value(0).toLongLong())
+    if (free * 10 < q.value(0).toLongLong())
         return;
     try {
         q.setSql(QStringLiteral("VACUUM"));

@@ -474,6 +474,51 @@ private slots:
         QVERIFY(r.cutFamilies.isEmpty());
     }
 
+    void manyRecords_data() { addEngines(); }
+
+    // A family of thousands of records: a one-character-pair query held by a few of the newest and
+    // by older ones far behind them lists the newest holders first, and reaches the old ones
+    // when the newest do not fill the list.
+    void manyRecords() {
+        QFETCH(QString, engine);
+        SessionTestBed bed(engine);
+        DatabaseConnection& c = bed.connection();
+        constexpr int Records = 6000;
+        const QList<int> holders{3, 10, 20, 5990, 5995};
+        c.begin();
+        FreeQuery q(c);
+        q.setSql(QStringLiteral("INSERT INTO H_出租表 (ID, 房屋地址) VALUES (:i, :a)"));
+        for (int i = 1; i <= Records; ++i) {
+            q.setParam(QStringLiteral("i"), i);
+            q.setParam(QStringLiteral("a"), holders.contains(i) ? QStringLiteral("良渚文化村%1号").arg(i)
+                                                                : QStringLiteral("古墩路%1号").arg(i));
+            q.execute();
+        }
+        SearchIndex::rebuild(c);
+        c.commit();
+        const auto keys = [](const RecordSearch::Result& r) {
+            QStringList out;
+            for (const SearchHit& h : r.hits)
+                out << hitKey(h.family, h.id);
+            return out;
+        };
+        const struct {
+            int limit;
+            QList<int> listed;
+            bool cut;
+        } cases[] = {
+            {2, {5995, 5990}, true}, {3, {5995, 5990, 20}, true}, {10, {5995, 5990, 20, 10, 3}, false}};
+        for (const auto& k : cases) {
+            const RecordSearch::Result r = RecordSearch::find(c, QStringLiteral("良渚"), k.limit);
+            QStringList expected;
+            for (const int id : k.listed)
+                expected << hitKey(1, id);
+            QCOMPARE(keys(r), expected);
+            QCOMPARE(r.cutFamilies, k.cut ? QList<int>{1} : QList<int>{});
+        }
+        QCOMPARE(found(c, QStringLiteral("古墩")).size(), 100);
+    }
+
     void searchBox_data() { addEngines(); }
 
     // Ctrl+F from anywhere in the main window reaches the box; Enter lists the records found,
