@@ -73,12 +73,40 @@ QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, int famil
     keys.reserve(ids.size());
     for (const qint64 id : ids)
         keys << QString::number(id);
-    const QString sql = QStringLiteral("Select %1 from %2 where ID in (%3)")
-                            .arg(columns.join(QStringLiteral(", ")), f.table, keys.join(u','));
+    const QString list = columns.join(QStringLiteral(", "));
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw DbError::fromSqlError(q.lastError(), sql);
+    if (connection.engine() == SqlEngine::PostgreSql) {
+        // PostgreSQL would plan the read of a wide table with its many indexes anew for every list
+        // of keys, which costs as much as the read: it is prepared once a session, by name in SQL
+        // (still one round trip a search), and run with the keys as one array.
+        const QString name = QStringLiteral("lintara_hits_%1").arg(family);
+        const auto prepare = [&] {
+            const QString sql =
+                QStringLiteral("PREPARE %1 (integer[]) AS Select %2 from %3 where ID = ANY($1)")
+                    .arg(name, list, f.table);
+            if (!q.exec(sql))
+                throw DbError::fromSqlError(q.lastError(), sql);
+            connection.setPrepared(name);
+        };
+        if (!connection.isPrepared(name))
+            prepare();
+        const QString sql = QStringLiteral("EXECUTE %1 ('{%2}')").arg(name, keys.join(u','));
+        if (!q.exec(sql)) {
+            // A session the server began anew (the connection opened again elsewhere) no longer
+            // knows the statement (26000): prepared again, once.
+            if (q.lastError().nativeErrorCode() != QLatin1String("26000") || connection.inTransaction())
+                throw DbError::fromSqlError(q.lastError(), sql);
+            prepare();
+            if (!q.exec(sql))
+                throw DbError::fromSqlError(q.lastError(), sql);
+        }
+    } else {
+        const QString sql =
+            QStringLiteral("Select %1 from %2 where ID in (%3)").arg(list, f.table, keys.join(u','));
+        if (!q.exec(sql))
+            throw DbError::fromSqlError(q.lastError(), sql);
+    }
     constexpr int Texts = 5; // the columns before the searched texts
     const auto text = [&q, &f](int column) {
         return column < f.searchColumns.size() ? q.value(Texts + column).toString() : QString();

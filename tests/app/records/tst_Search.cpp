@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -169,6 +170,17 @@ private slots:
             for (const QString& q : queries)
                 all << found(bed.connection(), q);
             QCOMPARE(all, named(f, expected));
+            if (engine != QLatin1String("postgresql"))
+                continue;
+            // The server's session begun anew underneath the connection: what the program prepared
+            // on the old one is gone, and the same queries find the same again.
+            QSqlDatabase db = bed.connection().database();
+            db.close();
+            QVERIFY(db.open());
+            QStringList again;
+            for (const QString& q : queries)
+                again << found(bed.connection(), q);
+            QCOMPARE(again, all);
         }
     }
 
