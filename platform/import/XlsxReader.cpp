@@ -233,10 +233,7 @@ QStringList readSharedStrings(const Archive& zip) {
         }
         bool text(QByteArrayView raw, bool cdata) override {
             if (m_inText) {
-                if (cdata)
-                    XmlScanner::appendCdata(raw, m_current);
-                else
-                    XmlScanner::decode(raw, m_current);
+                XmlScanner::appendText(raw, cdata, m_current);
             }
             return true;
         }
@@ -299,10 +296,7 @@ public:
     }
     bool text(QByteArrayView raw, bool cdata) override {
         if (m_collecting) {
-            if (cdata)
-                XmlScanner::appendCdata(raw, m_value);
-            else
-                XmlScanner::decode(raw, m_value);
+            XmlScanner::appendText(raw, cdata, m_value);
         }
         return true;
     }

@@ -38,4 +38,8 @@ public:
     // Appends raw text with its references resolved and its line ends normalised.
     static void decode(QByteArrayView raw, QByteArray& into);
     static void appendCdata(QByteArrayView raw, QByteArray& into);
+    // What text() was handed, either kind.
+    static void appendText(QByteArrayView raw, bool cdata, QByteArray& into) {
+        cdata ? appendCdata(raw, into) : decode(raw, into);
+    }
 };

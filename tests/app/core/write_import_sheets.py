@@ -117,12 +117,22 @@ SHEET = ('<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas
          '<row r="1"><c r="A1" t="inlineStr"><is><t>房屋地址</t></is></c><c r="C1" t="inlineStr"><is><r><t>租</t></r><r><t>金</t></r></is></c></row>'
          '<row r="3"><c r="A3" t="inlineStr"><is><t xml:space="preserve">  湖墅路 3 号</t></is></c><c r="C3"><v>2500.25</v></c></row>'
          '</sheetData></worksheet>')
-with zipfile.ZipFile(os.path.join(folder, "inline.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
-    z.writestr("[Content_Types].xml", CT)
-    z.writestr("_rels/.rels", RELS)
-    z.writestr("xl/workbook.xml", WB)
-    z.writestr("xl/_rels/workbook.xml.rels", WBRELS)
-    z.writestr("xl/worksheets/sheet1.xml", SHEET)
+
+
+def hand_made(name, workbook, workbook_rels, sheets, shared=None):
+    """A workbook written part by part: sheets maps a part's name under xl/worksheets to its data."""
+    with zipfile.ZipFile(os.path.join(folder, name), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", CT)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/workbook.xml", workbook)
+        z.writestr("xl/_rels/workbook.xml.rels", workbook_rels)
+        if shared is not None:
+            z.writestr("xl/sharedStrings.xml", shared)
+        for part, data in sheets.items():
+            z.writestr("xl/worksheets/" + part, data)
+
+
+hand_made("inline.xlsx", WB, WBRELS, {"sheet1.xml": SHEET})
 
 # Markup that other writers use: prefixed names, references, CDATA, comments, phonetic runs,
 # quotes of either kind with a '>' inside, empty elements, a line break written CR LF; the same
@@ -147,17 +157,7 @@ SHEET2 = ('<?xml version="1.0" encoding="%s"?><!-- written by hand --><x:workshe
           '<x:c r="B3"/><x:c r="C3" t="b"><x:v>1</x:v></x:c><x:c r="D3" t="str"><x:f>1+1</x:f><x:v>2</x:v></x:c>'
           '<x:c r="E3" t="e"><x:v>#N/A</x:v></x:c><x:c r="F3"><x:v>-0.5</x:v></x:c></x:row>'
           '</x:sheetData></x:worksheet>')
-with zipfile.ZipFile(os.path.join(folder, "markup.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
-    z.writestr("[Content_Types].xml", CT)
-    z.writestr("_rels/.rels", RELS)
-    z.writestr("xl/workbook.xml", WB2)
-    z.writestr("xl/_rels/workbook.xml.rels", WBRELS2)
-    z.writestr("xl/sharedStrings.xml", SST)
-    z.writestr("xl/worksheets/sheet1.xml", (SHEET2 % ("UTF-8", NS)).encode("utf-8"))
-    z.writestr("xl/worksheets/sheet2.xml", (SHEET2 % ("UTF-16", NS)).encode("utf-16"))
-with zipfile.ZipFile(os.path.join(folder, "cut.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
-    z.writestr("[Content_Types].xml", CT)
-    z.writestr("_rels/.rels", RELS)
-    z.writestr("xl/workbook.xml", WB)
-    z.writestr("xl/_rels/workbook.xml.rels", WBRELS)
-    z.writestr("xl/worksheets/sheet1.xml", SHEET[:SHEET.index('<row r="3">') + 30])
+hand_made("markup.xlsx", WB2, WBRELS2,
+          {"sheet1.xml": (SHEET2 % ("UTF-8", NS)).encode("utf-8"),
+           "sheet2.xml": (SHEET2 % ("UTF-16", NS)).encode("utf-16")}, SST)
+hand_made("cut.xlsx", WB, WBRELS, {"sheet1.xml": SHEET[:SHEET.index('<row r="3">') + 30]})
