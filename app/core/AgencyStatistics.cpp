@@ -2,7 +2,6 @@
 
 #include "DatabaseConnection.h"
 #include "DateText.h"
-#include "DbError.h"
 #include "DealLedger.h"
 #include "FollowUps.h"
 #include "FreeQuery.h"
@@ -333,13 +332,7 @@ void AgencyStatistics::eachDeal(const QDate& from, const QDate& to, const QStrin
     Deal deal;
     q->each([&](const QVariantList& row) {
         if (cId < 0) {
-            const QStringList columns = q->columnNames();
-            auto at = [&](const QString& name) {
-                for (int i = 0; i < columns.size(); ++i)
-                    if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
-                        return i;
-                throw DbError(QStringLiteral("字段 %1 不存在").arg(name));
-            };
+            const auto at = [&](const QString& name) { return q->columnIndex(name); };
             cId = at(QStringLiteral("编号"));
             cKind = at(QStringLiteral("业务"));
             cBill = at(QStringLiteral("收件号"));

@@ -49,9 +49,11 @@ public:
     QVariant value(int column) const;
     QSqlRecord record() const;
     QStringList columnNames() const;
+    // A column's position by its name, without regard to case (within each() from the first row
+    // on); throws DbError for an unknown column.
+    int columnIndex(const QString& column) const;
 
 private:
-    int columnIndex(const QString& column) const;
     void prepareAndRun(QSqlQuery& query);
 
     DatabaseConnection& m_connection;

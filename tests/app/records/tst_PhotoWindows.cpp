@@ -55,6 +55,10 @@ class TestPhotoWindows : public QObject {
         return path;
     }
 
+    static QString tableOf(const QString& family) {
+        return family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
+    }
+
     static QVariantMap listing(const QString& family) {
         QVariantMap row{{QStringLiteral("收件号"), QStringLiteral("00000042")},
                         {QStringLiteral("房屋地址"), QStringLiteral("西湖区文三路 18 号 2 幢 301 室")},
@@ -129,8 +133,7 @@ private slots:
         QFETCH(QString, family);
         SessionTestBed bed(engine);
         GuiTestScope scope;
-        const QString table =
-            family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
+        const QString table = tableOf(family);
         const int id = bed.insertRow(table, listing(family));
         const QImage wide = PhotoSamples::halves(800, 600);
         const QStringList files{file(QStringLiteral("phone.jpg"), PhotoSamples::phoneJpeg(wide, 6)),
@@ -299,8 +302,7 @@ private slots:
         QFETCH(QString, family);
         SessionTestBed bed(engine);
         GuiTestScope scope;
-        const QString table =
-            family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
+        const QString table = tableOf(family);
         const int id = bed.insertRow(table, listing(family));
         QVariantMap bare = listing(family);
         bare.insert(QStringLiteral("收件号"), QStringLiteral("00000043"));
@@ -406,8 +408,7 @@ private slots:
         QFETCH(QString, family);
         SessionTestBed bed(engine);
         GuiTestScope scope;
-        const QString table =
-            family == QLatin1String("lease") ? QStringLiteral("H_出租表") : QStringLiteral("H_出售表");
+        const QString table = tableOf(family);
         const int id = bed.insertRow(table, listing(family));
         addRedCover(bed, table, id);
         QTemporaryDir dir;
