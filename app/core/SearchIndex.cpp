@@ -3,6 +3,7 @@
 #include "BatchChange.h"
 #include "DatabaseConnection.h"
 #include "DbError.h"
+#include "DocumentPacking.h"
 #include "FamilyRegistry.h"
 #include "FreeQuery.h"
 #include "RecordFamily.h"
@@ -101,13 +102,29 @@ QString documentOf(const QString& fts) {
     return out;
 }
 
-// The file's FTS4 tables keep the document itself, a third of its grams' size: the table is given
-// the grams and stores what the first function makes of them; it reads them back through the second
-// (to take a changed record's grams out of the index).
+// The file's FTS4 tables keep the document itself, packed: the table is given the grams and stores
+// what the first function makes of them; it reads them back through the second (to take a changed
+// record's grams out of the index). An index an earlier program wrote keeps its documents as text
+// until their records change.
+QString storedDocument(const QVariant& stored) {
+    return stored.typeId() == QMetaType::QByteArray ? DocumentPacking::unpack(stored.toByteArray())
+                                                    : stored.toString();
+}
+
+bool storedAs(const QVariant& stored, const QString& document) {
+    return stored.typeId() == QMetaType::QByteArray ? stored.toByteArray() == DocumentPacking::pack(document)
+                                                    : stored.toString() == document;
+}
+
 const char* const StoredText = "lintara_search_document";
 const char* const GramsText = "lintara_search_grams";
 [[maybe_unused]] const bool functionsKnown =
-    SqlCipherFunctions::add(StoredText, documentOf) && SqlCipherFunctions::add(GramsText, ftsText);
+    SqlCipherFunctions::add(StoredText,
+                            [](const QVariant& grams) {
+                                return QVariant(DocumentPacking::pack(documentOf(grams.toString())));
+                            }) &&
+    SqlCipherFunctions::add(GramsText,
+                            [](const QVariant& stored) { return QVariant(ftsText(storedDocument(stored))); });
 
 // The stored documents of an FTS4 table, read straight from the table that holds them.
 QString contentTable(const RecordFamily& f) {
@@ -257,7 +274,7 @@ public:
             m_read.bindValue(0, id);
             exec(m_read);
             const bool had = m_read.next();
-            const bool same = had && m_read.value(0).toString() == document;
+            const bool same = had && storedAs(m_read.value(0), document);
             m_read.finish();
             if (same)
                 return;
@@ -441,7 +458,7 @@ QList<qint64> SearchIndex::find(DatabaseConnection& connection, const RecordFami
             exec(read);
             QSet<qint64> holders;
             while (read.next())
-                if (holds(read.value(1).toString(), key))
+                if (holds(storedDocument(read.value(1)), key))
                     holders.insert(read.value(0).toLongLong());
             read.finish();
             for (const qint64 id : batch) {
@@ -818,16 +835,13 @@ void compactFile(DatabaseConnection& connection) {
                 break;
         }
     }
-    // The pages of the index an older program kept go back to the file system. The few the merges
-    // leave free (a few hundredths of the file) serve the next saves: VACUUM copies the whole file,
-    // longer than the build itself, so it runs only for a tenth of the file or more.
+    // The pages the merges left free, and those of an index an older program kept, go back to the
+    // file system and the index's pages are packed full: VACUUM copies the whole file, once, after
+    // the build.
     FreeQuery q(connection);
     q.setSql(QStringLiteral("PRAGMA freelist_count"));
     q.open();
-    const qint64 free = q.value(0).toLongLong();
-    q.setSql(QStringLiteral("PRAGMA page_count"));
-    q.open();
-    if (free * 10 < q.value(0).toLongLong())
+    if (q.value(0).toLongLong() == 0)
         return;
     try {
         q.setSql(QStringLiteral("VACUUM"));

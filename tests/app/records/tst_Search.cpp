@@ -1,5 +1,6 @@
 #include "BatchDataSet.h"
 #include "DatabaseConnection.h"
+#include "DocumentPacking.h"
 #include "FamilyWatchers.h"
 #include "FreeQuery.h"
 #include "GuiTestScope.h"
@@ -424,6 +425,97 @@ private slots:
         QCOMPARE(found(c, QStringLiteral("迎宾")), QStringList{});
         QCOMPARE(found(c, QStringLiteral("文一")), QStringList{hitKey(1, lease)});
         QCOMPARE(found(c, QStringLiteral("3444")), QStringList{hitKey(1, lease)});
+    }
+
+    void packedDocuments_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("kept"); // what comes back: the line breaks at the end left out
+        QTest::newRow("a listing")
+            << QStringLiteral("00000002\n临平区曙光路234号29幢5单元2301室\n宋敏\n18633023047\n\n")
+            << QStringLiteral("00000002\n临平区曙光路234号29幢5单元2301室\n宋敏\n18633023047");
+        QTest::newRow("digit runs odd and even") << QStringLiteral("1\n23\n456\n7890") << QString();
+        QTest::newRow("ideographs at the ends of their range")
+            << QStringLiteral("\u4e00\u9fff\u4dff\ua000\uf900") << QString();
+        QTest::newRow("letters and other scripts") << QStringLiteral("abcé\u3131한글\u2460ⅻ") << QString();
+        QTest::newRow("empty lines between")
+            << QStringLiteral("\n\n路\n\n5\n") << QStringLiteral("\n\n路\n\n5");
+        QTest::newRow("only line breaks") << QStringLiteral("\n\n\n") << QStringLiteral("");
+    }
+
+    // Packed and read back, a document is the same characters, in about half its UTF-8 bytes when
+    // it is made of digits and common address characters; a packed form cut short reads as the
+    // characters before the cut.
+    void packedDocuments() {
+        QFETCH(QString, document);
+        QFETCH(QString, kept);
+        if (kept.isNull())
+            kept = document;
+        const QByteArray packed = DocumentPacking::pack(document);
+        QCOMPARE(DocumentPacking::unpack(packed), kept);
+        if (QTest::currentDataTag() == QLatin1String("a listing"))
+            QVERIFY2(packed.size() * 5 < document.toUtf8().size() * 3, packed.toHex().constData());
+        for (qsizetype cut = 0; cut < packed.size(); ++cut)
+            QVERIFY(kept.startsWith(DocumentPacking::unpack(packed.left(cut))));
+    }
+
+    // The file keeps a record's document packed; the text an earlier program kept is still read:
+    // a search checks against it, and a change takes the record's old grams out of the index by it.
+    void storedDocuments() {
+        SessionTestBed bed(QStringLiteral("sqlcipher"));
+        DatabaseConnection& c = bed.connection();
+        const Fixture f = saveFixture(bed);
+        const RecordFamily& lease = *SearchIndex::family(1);
+        const qint64 id = f.at("L1").section(u':', 1).toLongLong();
+        FreeQuery q(c);
+        const auto value = [&q](const QString& sql) {
+            q.setSql(sql);
+            q.open();
+            return q.value(0);
+        };
+        const auto wholeIndex = [&] {
+            for (const RecordFamily* family : SearchIndex::families()) {
+                q.setSql(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')")
+                             .arg(SearchIndex::ftsTable(*family)));
+                q.execute();
+            }
+        };
+        const QString stored =
+            QStringLiteral("SELECT %2 FROM %1_content WHERE docid = %3").arg(SearchIndex::ftsTable(lease));
+        q.setSql(QStringLiteral("SELECT 收件号, %1 FROM H_出租表 WHERE ID = %2")
+                     .arg(lease.searchColumns.join(u','))
+                     .arg(id));
+        q.open();
+        QStringList texts;
+        for (int i = 0; i < lease.searchColumns.size(); ++i)
+            texts << q.value(i + 1).toString();
+        const QString document = SearchIndex::document(q.value(0).toString(), texts);
+
+        QCOMPARE(value(stored.arg(QStringLiteral("typeof(c0文本)")).arg(id)).toString(),
+                 QStringLiteral("blob"));
+        QVERIFY(value(stored.arg(QStringLiteral("length(c0文本)")).arg(id)).toInt() * 3 <
+                document.toUtf8().size() * 2);
+        // The record saved again unchanged leaves its entry as it is.
+        const QString changes = QStringLiteral("SELECT total_changes()");
+        const qint64 before = value(changes).toLongLong();
+        SearchIndex::refresh(c, lease, id);
+        QCOMPARE(value(changes).toLongLong(), before);
+
+        // The entry as an earlier program kept it.
+        q.setSql(QStringLiteral("UPDATE %1_content SET c0文本 = :d WHERE docid = :i")
+                     .arg(SearchIndex::ftsTable(lease)));
+        q.setParam(QStringLiteral("d"), document);
+        q.setParam(QStringLiteral("i"), id);
+        q.execute();
+        wholeIndex();
+        QCOMPARE(found(c, QStringLiteral("文三路168号3幢2单元")), QStringList{f.at("L1")});
+        q.setSql(QStringLiteral("UPDATE H_出租表 SET 房屋地址 = '西湖区古荡新村' WHERE ID = %1").arg(id));
+        q.execute();
+        SearchIndex::refresh(c, lease, id);
+        wholeIndex();
+        QCOMPARE(value(stored.arg(QStringLiteral("typeof(c0文本)")).arg(id)).toString(),
+                 QStringLiteral("blob"));
+        QCOMPARE(found(c, QStringLiteral("文三")), QStringList{f.at("R1")});
+        QCOMPARE(found(c, QStringLiteral("古荡新村")), QStringList{f.at("L1")});
     }
 
     void newestFirst_data() { addEngines(); }
