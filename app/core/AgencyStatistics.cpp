@@ -285,18 +285,16 @@ void AgencyStatistics::eachDeal(const QDate& from, const QDate& to, const QStrin
             ? QString()
             : QStringLiteral(" AND (x.受理人代码 = :AgentCode OR EXISTS (SELECT 1 FROM S_佣金分成 a WHERE "
                              "a.成交编号 = x.编号 AND a.用户代码 = :ShareCode))");
+    // Each deal looks its house up in one table: the other join's key is NULL, which seeks nothing.
     const QString sql =
-        QStringLiteral(
-            "SELECT x.编号, x.业务, x.收件号, x.成交日期, x.受理人代码, x.受理人, x.客户, x.成交价格, "
-            "x.佣金金额, "
-            "x.分成数, COALESCE(l.房屋地址, s.房屋地址) AS 房屋地址, COALESCE(l.区域, s.区域) AS 区域, "
-            "COALESCE(l.房型, s.房型) AS 房型 FROM S_成交记录 x LEFT JOIN H_出租表 l ON x.业务 = :Lease AND "
-            "l.ID "
-            "= "
-            "x.记录ID LEFT JOIN H_出售表 s ON x.业务 <> :Lease AND s.ID = x.记录ID WHERE x.状态 <> "
-            ":Cancelled "
-            "AND "
-            "x.成交日期 >= :From AND x.成交日期 <= :To%1 ORDER BY x.成交日期, x.收件号, x.业务, x.编号")
+        QStringLiteral("SELECT x.编号, x.业务, x.收件号, x.成交日期, x.受理人代码, x.受理人, x.客户, "
+                       "x.成交价格, x.佣金金额, x.分成数, COALESCE(l.房屋地址, s.房屋地址) AS 房屋地址, "
+                       "COALESCE(l.区域, s.区域) AS 区域, COALESCE(l.房型, s.房型) AS 房型 "
+                       "FROM S_成交记录 x "
+                       "LEFT JOIN H_出租表 l ON l.ID = CASE WHEN x.业务 = :Lease THEN x.记录ID END "
+                       "LEFT JOIN H_出售表 s ON s.ID = CASE WHEN x.业务 <> :Lease THEN x.记录ID END "
+                       "WHERE x.状态 <> :Cancelled AND x.成交日期 >= :From AND x.成交日期 <= :To%1 "
+                       "ORDER BY x.成交日期, x.收件号, x.业务, x.编号")
             .arg(onlyAgent);
     PeriodQuery q(m_connection, sql, from, to);
     bindDeals(*q);

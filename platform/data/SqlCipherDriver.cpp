@@ -140,6 +140,9 @@ bool SqlCipherDriver::open(const QString& db, const QString&, const QString& pas
         setOpenError(true);
         return fail(text, rc, QSqlError::ConnectionError);
     }
+    // 32 MB of pages instead of SQLite's 2 MB: a report or search over a hundred thousand records
+    // reads the same pages again and again, each then decrypted once.
+    sqlite3_exec(handle, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     SqlCipherFunctions::install(handle);
     m_db = handle;
     setOpen(true);

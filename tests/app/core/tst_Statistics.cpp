@@ -123,6 +123,10 @@ private slots:
         }
         QCOMPARE(bills, (QStringList{"A0000001", "B0000001", "B0000005", "A0000002"}));
         QCOMPARE(commission, 25750.75);
+        // Each deal's house from its own family's table.
+        QCOMPARE(deals[0].kind, QStringLiteral("出租"));
+        QCOMPARE(deals[0].district, QStringLiteral("西湖区"));
+        QCOMPARE(deals[0].layout, QStringLiteral("两室一厅"));
         QCOMPARE(deals[1].kind, QStringLiteral("出售"));
         QCOMPARE(deals[1].date, QDate(2024, 2, 29));
         QCOMPARE(deals[1].agent, QStringLiteral("李四"));
