@@ -7,12 +7,13 @@
 //   bench_import [rows]      House.HDB files in temporary folders
 //
 // Prints export and import seconds (the check of the whole sheet and the import itself), their
-// ratio, and the import's peak resident memory.
+// ratio, the seconds the same rows take put in bare, and the import's peak resident memory.
 
 #include "BatchDataSet.h"
 #include "BenchSize.h"
 #include "DatabaseConnection.h"
 #include "DateText.h"
+#include "DbError.h"
 #include "ExportTable.h"
 #include "FreeQuery.h"
 #include "ImportMapping.h"
@@ -27,6 +28,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -54,33 +57,43 @@ void resetPeak() {
 const char* const Kinds[] = {"一室", "两室", "两室一厅", "三室两厅"};
 const char* const Areas[] = {"西湖", "拱墅", "上城", "滨江"};
 
-void fill(DatabaseConnection& c, int rows) {
+// The rows the export writes, put in bare: one statement prepared once, one transaction, none of
+// an import's checks, bill numbers, change log or search entries. Its time is what the table and
+// its indexes alone take, the least any import of the same rows can take.
+double fill(DatabaseConnection& c, int rows) {
+    QElapsedTimer t;
+    t.start();
     c.begin();
-    FreeQuery q(c);
-    q.setSql(
+    QSqlQuery q(c.database());
+    const QString sql =
         QStringLiteral("Insert into H_出租表 (收件号,房屋地址,建筑面积,房型,楼层,租金,区域,竣工日期,联系人,"
-                       "联系电话一,出租方备注,编辑人,编辑日期,状态位) values (:Bill,:Address,:Size,:Kind,"
-                       ":Floor,:Rent,:Area,:Built,:Contact,:Tel,:Note,:Editor,:Day,:State)"));
+                       "联系电话一,出租方备注,编辑人,编辑日期,状态位) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    if (!q.prepare(sql))
+        throw DbError::fromSqlError(q.lastError(), sql);
+    const QVariant today = c.dialect().dateParam(DateText::today());
     for (int i = 0; i < rows; ++i) {
-        q.setParam(QStringLiteral("Bill"), QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')));
-        q.setParam(QStringLiteral("Address"),
-                   QStringLiteral("杭州市西湖区文三路%1号%2室").arg(i / 10).arg(i % 10 + 101));
-        q.setParam(QStringLiteral("Size"), 40 + i % 120);
-        q.setParam(QStringLiteral("Kind"), QString::fromUtf8(Kinds[i % 4]));
-        q.setParam(QStringLiteral("Floor"), 1 + i % 30);
-        q.setParam(QStringLiteral("Rent"), 1500.5 + i % 700);
-        q.setParam(QStringLiteral("Area"), QString::fromUtf8(Areas[i % 4]));
-        q.setParam(QStringLiteral("Built"),
-                   c.dialect().dateParam(DateText::format(QDate(1990, 1, 1).addDays(i % 9000))));
-        q.setParam(QStringLiteral("Contact"), QStringLiteral("王先生"));
-        q.setParam(QStringLiteral("Tel"), QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
-        q.setParam(QStringLiteral("Note"), QStringLiteral("押一付三，随时看房"));
-        q.setParam(QStringLiteral("Editor"), QStringLiteral("张三"));
-        q.setParam(QStringLiteral("Day"), c.dialect().dateParam(DateText::today()));
-        q.setParam(QStringLiteral("State"), QStringLiteral("未出租"));
-        q.execute();
+        const QVariantList values{
+            QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')),
+            QStringLiteral("杭州市西湖区文三路%1号%2室").arg(i / 10).arg(i % 10 + 101),
+            40 + i % 120,
+            QString::fromUtf8(Kinds[i % 4]),
+            1 + i % 30,
+            1500.5 + i % 700,
+            QString::fromUtf8(Areas[i % 4]),
+            c.dialect().dateParam(DateText::format(QDate(1990, 1, 1).addDays(i % 9000))),
+            QStringLiteral("王先生"),
+            QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')),
+            QStringLiteral("押一付三，随时看房"),
+            QStringLiteral("张三"),
+            today,
+            QStringLiteral("未出租")};
+        for (int v = 0; v < values.size(); ++v)
+            q.bindValue(v, values[v]);
+        if (!q.exec())
+            throw DbError::fromSqlError(q.lastError(), sql);
     }
     c.commit();
+    return t.nsecsElapsed() / 1e9;
 }
 
 void dictionary(DatabaseConnection& c) {
@@ -110,11 +123,12 @@ int main(int argc, char** argv) {
         const QString sheet = dir.filePath(QStringLiteral("出租.xlsx"));
         const RecordFamily& family = LeaseFamily::get();
         double exportSeconds = 0;
+        double bareSeconds = 0;
         {
             const ScratchDatabase source(QStringLiteral("sqlcipher"));
             DatabaseConnection c;
             c.open(source.settings());
-            fill(c, rows);
+            bareSeconds = fill(c, rows);
             // What the list shows: the grid's shown columns with their captions.
             BatchDataSet data(c);
             data.setSql(family.baseSql);
@@ -167,6 +181,8 @@ int main(int argc, char** argv) {
             "import: check %.2f s + write %.2f s = %.2f s (%.2fx the export; the write alone %.2fx)\n",
             surveySeconds, runSeconds, surveySeconds + runSeconds,
             (surveySeconds + runSeconds) / exportSeconds, runSeconds / exportSeconds);
+        std::printf("the same rows put in bare: %.2f s (%.2fx the export)\n", bareSeconds,
+                    bareSeconds / exportSeconds);
         std::printf("import peak resident memory: %ld MB (%ld MB before it)\n", peak / 1024,
                     rssBefore / 1024);
         return 0;
