@@ -93,32 +93,35 @@ RecordSearch::Result RecordSearch::find(DatabaseConnection& connection, const QS
     QList<QList<qint64>> ids;
     for (const SearchIndex::Keys& k : found)
         ids << k.ids;
-    QList<QList<SearchHit>> byFamily(families.size());
-    for (SearchHit& h : records(connection, ids))
-        for (int i = 0; i < families.size(); ++i)
-            if (families[i]->searchCode == h.family) {
-                byFamily[i] << std::move(h);
-                break;
-            }
-    for (int i = 0; i < families.size(); ++i) {
-        if (found[i].ids.isEmpty())
-            continue;
-        QList<SearchHit>& hits = byFamily[i];
-        // Private numbers match only on what the viewer sees of them.
-        SearchVisibility::filter(hits, key);
-        std::sort(hits.begin(), hits.end(),
-                  [](const SearchHit& a, const SearchHit& b) { return a.id > b.id; });
-        if (found[i].cut)
+    QList<SearchHit> hits = records(connection, ids);
+    // Private numbers match only on what the viewer sees of them.
+    SearchVisibility::filter(hits, key);
+    const auto rank = [&families](int code) {
+        int i = 0;
+        while (i < families.size() && families[i]->searchCode != code)
+            ++i;
+        return i;
+    };
+    std::sort(hits.begin(), hits.end(), [&rank](const SearchHit& a, const SearchHit& b) {
+        const int ra = rank(a.family);
+        const int rb = rank(b.family);
+        return ra != rb ? ra < rb : a.id > b.id;
+    });
+    for (int i = 0; i < families.size(); ++i)
+        if (found[i].cut && !found[i].ids.isEmpty())
             result.cutFamilies << families[i]->searchCode;
-        result.hits << hits;
-    }
+    result.hits = std::move(hits);
     return result;
 }
 
 QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, const QList<QList<qint64>>& ids) {
     QList<SearchHit> out;
-    if (std::all_of(ids.begin(), ids.end(), [](const QList<qint64>& keys) { return keys.isEmpty(); }))
+    qsizetype total = 0;
+    for (const QList<qint64>& keys : ids)
+        total += keys.size();
+    if (total == 0)
         return out;
+    out.reserve(total);
     const QList<const RecordFamily*> families = SearchIndex::families();
     // Read straight, the keys written in: a server's driver would prepare, run and free a statement
     // with values bound, three round trips instead of one. A search lists up to four hundred records.
