@@ -140,15 +140,18 @@ QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, const QLi
     }
     // PostgreSQL would plan the read of the wide tables with their many indexes anew for every list
     // of keys, which costs as much as the read: it is prepared once a session, by name in SQL, and
-    // run with each family's keys as one array, all families in one round trip. The keys are few
-    // to a family, so the plan stays a plain walk of each primary key, never a parallel one.
+    // run with each family's keys as one array, all families in one round trip. Each array is
+    // read through a subquery the planner does not look into, so every plan reckons with a few
+    // keys a family and stays a plain walk of each primary key: the true count of a few hundred
+    // could draw a parallel plan, several times slower than the read.
     const QString name = QStringLiteral("lintara_hits");
     const auto prepare = [&] {
         QStringList types;
         QStringList reads;
         for (int i = 0; i < families.size(); ++i) {
             types << QStringLiteral("integer[]");
-            reads << hitsSelect(*families[i]) + QStringLiteral(" where ID = ANY($%1)").arg(i + 1);
+            reads << hitsSelect(*families[i]) +
+                         QStringLiteral(" where ID = ANY((SELECT $%1)::integer[])").arg(i + 1);
         }
         exec(q, QStringLiteral("PREPARE %1 (%2) AS %3")
                     .arg(name, types.join(QStringLiteral(", ")), reads.join(QStringLiteral(" UNION ALL "))));
