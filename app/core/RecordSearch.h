@@ -44,5 +44,6 @@ public:
     static Result find(DatabaseConnection& connection, const QString& query, int limit = Limit);
 
 private:
-    static QList<SearchHit> records(DatabaseConnection& connection, int family, const QList<qint64>& ids);
+    // The records of the keys of each family (in families()' order), families one after the other.
+    static QList<SearchHit> records(DatabaseConnection& connection, const QList<QList<qint64>>& ids);
 };

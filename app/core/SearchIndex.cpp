@@ -479,9 +479,12 @@ QList<qint64> SearchIndex::find(DatabaseConnection& connection, const RecordFami
     return found.ids;
 }
 
-QList<SearchIndex::Keys> SearchIndex::findAll(DatabaseConnection& connection, const QString& key, int limit) {
+QList<SearchIndex::Keys> SearchIndex::findAll(DatabaseConnection& connection, const QString& key, int limit,
+                                              bool* whole) {
     if (connection.engine() == SqlEngine::PostgreSql)
-        return findOnServer(connection, families(), key, limit);
+        return findOnServer(connection, families(), key, limit, whole);
+    if (whole && !(*whole = ready(connection)))
+        return QList<Keys>(families().size());
     QList<Keys> all;
     for (const RecordFamily* f : families()) {
         Keys k;
@@ -500,7 +503,7 @@ QList<SearchIndex::Keys> SearchIndex::findAll(DatabaseConnection& connection, co
 // sorting the GIN index's candidates (a rare one).
 QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connection,
                                                    const QList<const RecordFamily*>& families,
-                                                   const QString& key, int limit) {
+                                                   const QString& key, int limit, bool* indexWhole) {
     const bool server = connection.engine() == SqlEngine::SqlServer;
     const QStringList whole = wholeGrams(key);
     const bool bill = mayBeBill(key);
@@ -566,18 +569,40 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
                 limit + 1);
         }
     }
-    if (!server)
-        parts = QStringList{u'(' + parts.join(QStringLiteral(") UNION ALL (")) + u')'};
     std::map<int, QList<qint64>> byCode;
-    for (const QString& sql : parts) {
-        FreeQuery q(connection);
-        q.setSql(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            if (sql.contains(u':' + it.key()))
-                q.setParam(it.key(), it.value());
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            byCode[q.value(0).toInt()] << q.value(1).toLongLong();
+    if (server) {
+        for (const QString& sql : parts) {
+            FreeQuery q(connection);
+            q.setSql(sql);
+            for (auto it = params.begin(); it != params.end(); ++it)
+                if (sql.contains(u':' + it.key()))
+                    q.setParam(it.key(), it.value());
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                byCode[q.value(0).toInt()] << q.value(1).toLongLong();
+        }
+    } else {
+        // Whether the index is whole comes back in the same statement, as family 0 (no family's
+        // code): the count of families still to build.
+        if (indexWhole)
+            parts << QStringLiteral("SELECT 0, count(*) FROM S_检索进度");
+        const QString sql = u'(' + parts.join(QStringLiteral(") UNION ALL (")) + u')';
+        QSqlQuery q(connection.database());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw DbError::fromSqlError(q.lastError(), sql);
+        qint64 unbuilt = 0;
+        while (q.next()) {
+            const int code = q.value(0).toInt();
+            if (code == 0)
+                unbuilt = q.value(1).toLongLong();
+            else
+                byCode[code] << q.value(1).toLongLong();
+        }
+        if (q.lastError().isValid())
+            throw DbError::fromSqlError(q.lastError(), sql);
+        if (indexWhole && !(*indexWhole = unbuilt == 0))
+            return QList<Keys>(families.size());
     }
     QList<Keys> out;
     for (const RecordFamily* f : families) {

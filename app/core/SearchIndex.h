@@ -58,7 +58,10 @@ public:
         bool cut = false;
     };
     // The same for every family searched, in families()' order (on PostgreSQL in one statement).
-    static QList<Keys> findAll(DatabaseConnection& connection, const QString& key, int limit);
+    // With whole given, it is told whether the index is whole (ready()), on PostgreSQL by the same
+    // statement; nothing is listed when it is not.
+    static QList<Keys> findAll(DatabaseConnection& connection, const QString& key, int limit,
+                               bool* whole = nullptr);
 
     // The change watcher of a family's data set: a written record's entry replaced, a deleted
     // record's removed, on the batch's connection inside its transaction.
@@ -90,7 +93,7 @@ public:
 
 private:
     static QList<Keys> findOnServer(DatabaseConnection& connection,
-                                    const QList<const RecordFamily*>& families, const QString& key,
-                                    int limit);
+                                    const QList<const RecordFamily*>& families, const QString& key, int limit,
+                                    bool* indexWhole = nullptr);
     static void remove(DatabaseConnection& connection, const RecordFamily& family, qint64 id);
 };

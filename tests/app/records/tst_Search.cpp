@@ -578,6 +578,31 @@ private slots:
         QVERIFY(r.cutFamilies.isEmpty());
     }
 
+    void foldedTexts_data() { addEngines(); }
+
+    // Records whose texts the search folds (full-width forms, capitals, compatibility characters):
+    // found by the folded query, whatever way the record is read back and checked.
+    void foldedTexts() {
+        QFETCH(QString, engine);
+        SessionTestBed bed(engine);
+        Session::current().AppGlobals.ShowTel = true;
+        DatabaseConnection& c = bed.connection();
+        const int id =
+            bed.insertLease({{QStringLiteral("房屋地址"), QStringLiteral("ＡＢＣ国际大厦Ｂ座Ⅻ室")},
+                             {QStringLiteral("联系人"), QStringLiteral("Wang Fang")},
+                             {QStringLiteral("联系电话一"), QStringLiteral("（０５７１）８８７７－６６５５")},
+                             {QStringLiteral("承租人姓名"), QStringLiteral("李\uF9E1明")}});
+        SearchIndex::refresh(c, *SearchIndex::family(1), id);
+        const QStringList lease{hitKey(1, id)};
+        const struct {
+            const char* query;
+            QStringList found;
+        } cases[] = {{"abc国际", lease}, {"b座xii", lease}, {"WANG f", lease},      {"88776655", lease},
+                     {"0571", lease},    {"李李明", lease}, {"abcd", QStringList{}}};
+        for (const auto& k : cases)
+            QCOMPARE(found(c, QString::fromUtf8(k.query)), k.found);
+    }
+
     void manyRecords_data() { addEngines(); }
 
     // A family of thousands of records: a one-character-pair query held by a few of the newest and
