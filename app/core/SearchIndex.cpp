@@ -876,20 +876,23 @@ void compactFile(DatabaseConnection& connection) {
     }
 }
 // The planner learns how common each gram is, so a rare one goes by the GIN index and a common one
-// by the newest keys. The GIN index's list of entries still to merge, which every search would read
-// whole (a build leaves up to its 4 MB), is merged now; only the index's owner may, others leave
-// it to the server's vacuum.
+// by the newest keys. On PostgreSQL a VACUUM also gives the freshly written rows what the first
+// searches would otherwise stop to set or read whole: their commit hints, the pages marked all
+// visible, the GIN index's list of entries still to merge (a build leaves up to its 4 MB). Only
+// the table's owner may; others leave it to the server's own vacuum.
 void analyze(DatabaseConnection& connection) {
     FreeQuery q(connection);
     if (connection.engine() == SqlEngine::PostgreSql) {
         try {
-            q.setSql(QStringLiteral("SELECT gin_clean_pending_list('IX_检索文_检索词'::regclass)"));
-            q.open();
+            q.setSql(QStringLiteral("VACUUM (ANALYZE) S_检索文"));
+            q.execute();
+            return;
         } catch (const DbError&) {
         }
+        q.setSql(QStringLiteral("ANALYZE S_检索文"));
+    } else {
+        q.setSql(QStringLiteral("UPDATE STATISTICS S_检索文"));
     }
-    q.setSql(connection.engine() == SqlEngine::PostgreSql ? QStringLiteral("ANALYZE S_检索文")
-                                                          : QStringLiteral("UPDATE STATISTICS S_检索文"));
     q.execute();
 }
 } // namespace

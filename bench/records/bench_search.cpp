@@ -237,8 +237,16 @@ void run(const QString& engine, int perTable, int scans) {
     c.commit();
     std::printf("\n== %s: %d records in each of the four tables (written in %.1f s)\n", qPrintable(engine),
                 perTable, t.nsecsElapsed() / 1e9);
-    if (c.engine() == SqlEngine::PostgreSql)
+    if (c.engine() == SqlEngine::PostgreSql) {
         std::printf("database LC_CTYPE %s\n", qPrintable(textOf(c, QStringLiteral("SHOW lc_ctype"))));
+        // The records of a database in daily use, as the server's own vacuum leaves them after a
+        // load, not one that is still busy with it while the searches are timed.
+        FreeQuery settle(c);
+        for (const RecordFamily* f : SearchIndex::families()) {
+            settle.setSql(QStringLiteral("VACUUM (ANALYZE) %1").arg(f->table));
+            settle.execute();
+        }
+    }
 
     // The database as an older program left it: the records without their index, which the
     // schema step's structures and the build after the first opening then give it.
