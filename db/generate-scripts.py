@@ -66,7 +66,8 @@ no_primary_key = {'S_字典'}
 without_rowid = {'S_检索表'}
 # The index of the one search, kept by the program (SearchIndex writes the same statements): on the
 # file an FTS4 table of grams per family (storing the folded text, through the program's two
-# functions), on the servers one row a record (PostgreSQL: the grams' integer codes). S_检索进度 lists the families still to index; a new database has none.
+# functions), on the servers one row a record (PostgreSQL: a GIN index of the grams' integer codes, which
+# the server's function makes from the text, and what a found record's line shows). S_检索进度 lists the families still to index; a new database has none.
 search_stems = ['出租表', '出售表', '求租表', '求购表']
 def search_sqlite():
     out = []
@@ -76,10 +77,11 @@ def search_sqlite():
     return out
 def search_server(pg):
     if pg:
-        return ['CREATE TABLE S_检索文 (\n    类别 integer NOT NULL,\n    记录ID integer NOT NULL,\n'
-                '    收件号 varchar(20) COLLATE "C",\n    文本 text NOT NULL,\n    检索词 integer[] NOT NULL,\n'
+        return ["CREATE OR REPLACE FUNCTION lintara_grams(类别 integer, 文本 text) RETURNS integer[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT array(SELECT hashtext(substr(l, i, CASE WHEN ascii(substr(l, i, 1)) BETWEEN 48 AND 57 THEN 3 ELSE 2 END)) # $1 FROM unnest(string_to_array($2, chr(10))) l, generate_series(1, length(l)) i)';",
+                'CREATE TABLE S_检索文 (\n    类别 integer NOT NULL,\n    记录ID integer NOT NULL,\n'
+                '    收件号 varchar(20) COLLATE "C",\n    文本 text NOT NULL,\n    显示 text NOT NULL,\n'
                 '    PRIMARY KEY (类别, 记录ID)\n);',
-                'CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词);',
+                'CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (lintara_grams(类别, 文本));',
                 'CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号);',
                 'CREATE TABLE IF NOT EXISTS S_检索进度 (类别 integer PRIMARY KEY, 已建至 integer NOT NULL);']
     return ['CREATE TABLE S_检索文 (\n    类别 int NOT NULL,\n    记录ID int NOT NULL,\n'
@@ -156,7 +158,7 @@ dict_rows = {
  '跟进方式': ['电话','面谈','短信','带看','其他'],
 }
 # SchemaVersion: the schema version of this script; the program brings an older database up to it.
-schema_version = 12
+schema_version = 13
 params = [('PrintModal','Preview'),('CCYJ','2'),('CZYJ','50'),('QZQGYJ','10'),('AJYJ','1'),('DLXSYJ','3'),('DBZQF','1'),('DisPlayTel','1'),('PDJG','15'),('PDMJ','20'),('ZPXE','2048'),('GJTS','15'),('SchemaVersion',str(schema_version))]
 bills = [('A',1),('B',1),('E',1)]
 company = ('01','恒信房屋中介服务有限公司','杭州市西湖区文三路168号','0571-88123456','http://www.hengxinfw.com.cn','service@hengxinfw.com.cn')

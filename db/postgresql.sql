@@ -301,15 +301,16 @@ CREATE INDEX IX_求租表_电话一键 ON H_求租表 ((REPLACE(REPLACE(REPLACE(
 CREATE INDEX IX_求租表_电话二键 ON H_求租表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
 CREATE INDEX IX_求购表_电话一键 ON H_求购表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话一, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
 CREATE INDEX IX_求购表_电话二键 ON H_求购表 ((REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(联系电话二, ' ', ''), '　', ''), '-', ''), '—', ''), '(', ''), ')', ''), '（', ''), '）', ''), '+', '')));
+CREATE OR REPLACE FUNCTION lintara_grams(类别 integer, 文本 text) RETURNS integer[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT array(SELECT hashtext(substr(l, i, CASE WHEN ascii(substr(l, i, 1)) BETWEEN 48 AND 57 THEN 3 ELSE 2 END)) # $1 FROM unnest(string_to_array($2, chr(10))) l, generate_series(1, length(l)) i)';
 CREATE TABLE S_检索文 (
     类别 integer NOT NULL,
     记录ID integer NOT NULL,
     收件号 varchar(20) COLLATE "C",
     文本 text NOT NULL,
-    检索词 integer[] NOT NULL,
+    显示 text NOT NULL,
     PRIMARY KEY (类别, 记录ID)
 );
-CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词);
+CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (lintara_grams(类别, 文本));
 CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号);
 CREATE TABLE IF NOT EXISTS S_检索进度 (类别 integer PRIMARY KEY, 已建至 integer NOT NULL);
 
@@ -331,7 +332,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('ZPXE', '2048');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('GJTS', '15');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '12');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '13');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

@@ -327,7 +327,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDJG', '15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('PDMJ', '20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('ZPXE', '2048');
 INSERT INTO S_参数表 (编码, 参数值) VALUES ('GJTS', '15');
-INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '12');
+INSERT INTO S_参数表 (编码, 参数值) VALUES ('SchemaVersion', '13');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES ('01', '恒信房屋中介服务有限公司', '杭州市西湖区文三路168号', '0571-88123456', 'http://www.hengxinfw.com.cn', 'service@hengxinfw.com.cn');

@@ -317,7 +317,7 @@ INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDJG', N'15');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'PDMJ', N'20');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'ZPXE', N'2048');
 INSERT INTO S_参数表 (编码, 参数值) VALUES (N'GJTS', N'15');
-INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'12');
+INSERT INTO S_参数表 (编码, 参数值) VALUES (N'SchemaVersion', N'13');
 
 -- The agency's company profile.
 INSERT INTO S_企业信息 (编码, 企业名称, 企业地址, 联系电话, 网址, 电子邮件) VALUES (N'01', N'恒信房屋中介服务有限公司', N'杭州市西湖区文三路168号', N'0571-88123456', N'http://www.hengxinfw.com.cn', N'service@hengxinfw.com.cn');

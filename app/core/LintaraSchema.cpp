@@ -466,13 +466,25 @@ SchemaStep smallerSearchIndex() {
                    SearchIndex::createStatements(SqlEngine::PostgreSql);
     return s;
 }
+
+// 13: PostgreSQL's search index keeps no gram codes in its rows: a function of the server makes them
+// from the row's text for the GIN index. The index is made again empty and every family marked
+// still to index, as at step 12. The file and SQL Server keep theirs.
+SchemaStep serverGramFunction() {
+    SchemaStep s;
+    s.version = 13;
+    s.postgreSql = QStringList{QStringLiteral("DROP TABLE IF EXISTS S_检索文")} +
+                   SearchIndex::createStatements(SqlEngine::PostgreSql);
+    return s;
+}
 } // namespace
 
 const std::vector<SchemaStep>& LintaraSchema::steps() {
     static const std::vector<SchemaStep> list{
-        widenPasswords(), searchIndex(),     addChangeLog(),  matchingAndDuplicates(),
-        dealIndexes(),    ownersAndRights(), dealLedger(),    gramSearchIndex(),
-        addPhotos(),      addFollowUps(),    resultIndexes(), smallerSearchIndex()};
+        widenPasswords(),    searchIndex(),     addChangeLog(),  matchingAndDuplicates(),
+        dealIndexes(),       ownersAndRights(), dealLedger(),    gramSearchIndex(),
+        addPhotos(),         addFollowUps(),    resultIndexes(), smallerSearchIndex(),
+        serverGramFunction()};
     return list;
 }
 

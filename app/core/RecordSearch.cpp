@@ -8,33 +8,37 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
 namespace {
 
-const QString Bill = QStringLiteral("收件号");
-
 // The searched texts a hit shows: address, person, phone, phone2, party, party's phone.
 constexpr int Texts = 6;
 
-// The read of a family's hits, its columns by position and the same for every family (so the
-// families go in one statement): the family's code, ID, bill, who registered the record and when,
-// its state, the searched texts (NULL where the family has fewer), then the codes of the phone
-// numbers' owners, for what the viewer sees.
+// The read of a family's hits: the family's code, the ID, then what the line shows
+// (SearchIndex::shownColumns).
 QString hitsSelect(const RecordFamily& f) {
-    const QString none = QStringLiteral("NULL");
-    QStringList columns{QString::number(f.searchCode),
-                        QStringLiteral("ID"),
-                        Bill,
-                        QStringLiteral("编辑人"),
-                        QStringLiteral("编辑日期"),
-                        f.stateColumn.isEmpty() ? none : f.stateColumn};
+    return QStringLiteral("Select %1, ID, %2 from %3")
+        .arg(QString::number(f.searchCode), SearchIndex::shownColumns(f).join(QStringLiteral(", ")), f.table);
+}
+
+// A hit from what its line shows, in the order of SearchIndex::shownColumns (a date as yyyy-MM-dd).
+SearchHit hitOf(int family, qint64 id, const QStringList& shown) {
+    SearchHit h;
+    h.family = family;
+    h.id = id;
+    h.bill = shown.value(0);
+    h.registeredBy = shown.value(1);
+    h.date = QDate::fromString(shown.value(2), Qt::ISODate);
+    h.state = shown.value(3);
+    h.phoneOwner = shown.value(4);
+    h.partyPhoneOwner = shown.value(5);
+    QString* const texts[Texts] = {&h.address, &h.person, &h.phone, &h.phone2, &h.party, &h.partyPhone};
     for (int i = 0; i < Texts; ++i)
-        columns << (i < f.searchColumns.size() ? f.searchColumns[i] : none);
-    for (const int phone : {2, 5})
-        columns << (phone < f.searchColumns.size() ? f.phoneOwner(f.searchColumns[phone]) : none);
-    return QStringLiteral("Select %1 from %2").arg(columns.join(QStringLiteral(", ")), f.table);
+        *texts[i] = shown.value(6 + i);
+    return h;
 }
 
 QString keyList(const QList<qint64>& ids) {
@@ -46,34 +50,6 @@ QString keyList(const QList<qint64>& ids) {
         out += QString::number(id);
     }
     return out;
-}
-
-void exec(QSqlQuery& q, const QString& sql) {
-    if (!q.exec(sql))
-        throw DbError::fromSqlError(q.lastError(), sql);
-}
-
-void readHits(QSqlQuery& q, const QString& sql, QList<SearchHit>& out) {
-    while (q.next()) {
-        SearchHit h;
-        h.family = q.value(0).toInt();
-        h.id = q.value(1).toLongLong();
-        h.bill = q.value(2).toString();
-        h.registeredBy = q.value(3).toString();
-        h.date = q.value(4).toDate();
-        h.state = q.value(5).toString();
-        h.address = q.value(6).toString();
-        h.person = q.value(7).toString();
-        h.phone = q.value(8).toString();
-        h.phone2 = q.value(9).toString();
-        h.party = q.value(10).toString();
-        h.partyPhone = q.value(11).toString();
-        h.phoneOwner = q.value(12).toString();
-        h.partyPhoneOwner = q.value(13).toString();
-        out << std::move(h);
-    }
-    if (q.lastError().isValid())
-        throw DbError::fromSqlError(q.lastError(), sql);
 }
 
 } // namespace
@@ -90,10 +66,19 @@ RecordSearch::Result RecordSearch::find(DatabaseConnection& connection, const QS
         return result;
     }
     const QList<const RecordFamily*> families = SearchIndex::families();
-    QList<QList<qint64>> ids;
-    for (const SearchIndex::Keys& k : found)
-        ids << k.ids;
-    QList<SearchHit> hits = records(connection, ids);
+    QList<SearchHit> hits;
+    if (connection.engine() == SqlEngine::PostgreSql) {
+        // The index's entries hold what the lines show.
+        for (int i = 0; i < families.size(); ++i)
+            for (int j = 0; j < found[i].ids.size(); ++j)
+                hits << hitOf(families[i]->searchCode, found[i].ids[j],
+                              SearchIndex::shownValues(found[i].shown[j]));
+    } else {
+        QList<QList<qint64>> ids;
+        for (const SearchIndex::Keys& k : found)
+            ids << k.ids;
+        hits = records(connection, ids);
+    }
     // Private numbers match only on what the viewer sees of them.
     SearchVisibility::filter(hits, key);
     const auto rank = [&families](int code) {
@@ -116,61 +101,29 @@ RecordSearch::Result RecordSearch::find(DatabaseConnection& connection, const QS
 
 QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, const QList<QList<qint64>>& ids) {
     QList<SearchHit> out;
-    qsizetype total = 0;
-    for (const QList<qint64>& keys : ids)
-        total += keys.size();
-    if (total == 0)
-        return out;
-    out.reserve(total);
     const QList<const RecordFamily*> families = SearchIndex::families();
     // Read straight, the keys written in: a server's driver would prepare, run and free a statement
     // with values bound, three round trips instead of one. A search lists up to four hundred records.
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
-    if (connection.engine() != SqlEngine::PostgreSql) {
-        for (int i = 0; i < families.size(); ++i) {
-            if (ids[i].isEmpty())
-                continue;
-            const QString sql =
-                hitsSelect(*families[i]) + QStringLiteral(" where ID in (%1)").arg(keyList(ids[i]));
-            exec(q, sql);
-            readHits(q, sql, out);
-        }
-        return out;
-    }
-    // PostgreSQL would plan the read of the wide tables with their many indexes anew for every list
-    // of keys, which costs as much as the read: it is prepared once a session, by name in SQL, and
-    // run with each family's keys as one array, all families in one round trip. Each array is
-    // read through a subquery the planner does not look into, so every plan reckons with a few
-    // keys a family and stays a plain walk of each primary key: the true count of a few hundred
-    // could draw a parallel plan, several times slower than the read.
-    const QString name = QStringLiteral("lintara_hits");
-    const auto prepare = [&] {
-        QStringList types;
-        QStringList reads;
-        for (int i = 0; i < families.size(); ++i) {
-            types << QStringLiteral("integer[]");
-            reads << hitsSelect(*families[i]) +
-                         QStringLiteral(" where ID = ANY((SELECT $%1)::integer[])").arg(i + 1);
-        }
-        exec(q, QStringLiteral("PREPARE %1 (%2) AS %3")
-                    .arg(name, types.join(QStringLiteral(", ")), reads.join(QStringLiteral(" UNION ALL "))));
-        connection.setPrepared(name);
-    };
-    if (!connection.isPrepared(name))
-        prepare();
-    QStringList arrays;
-    for (const QList<qint64>& keys : ids)
-        arrays << QStringLiteral("'{%1}'").arg(keyList(keys));
-    const QString sql = QStringLiteral("EXECUTE %1 (%2)").arg(name, arrays.join(QStringLiteral(", ")));
-    if (!q.exec(sql)) {
-        // A session the server began anew (the connection opened again elsewhere) no longer knows
-        // the statement (26000): prepared again, once.
-        if (q.lastError().nativeErrorCode() != QLatin1String("26000") || connection.inTransaction())
+    for (int i = 0; i < families.size(); ++i) {
+        if (ids[i].isEmpty())
+            continue;
+        const QString sql =
+            hitsSelect(*families[i]) + QStringLiteral(" where ID in (%1)").arg(keyList(ids[i]));
+        if (!q.exec(sql))
             throw DbError::fromSqlError(q.lastError(), sql);
-        prepare();
-        exec(q, sql);
+        const int columns = q.record().count();
+        while (q.next()) {
+            QStringList shown;
+            for (int c = 2; c < columns; ++c) {
+                const QVariant v = q.value(c);
+                shown << (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
+            }
+            out << hitOf(q.value(0).toInt(), q.value(1).toLongLong(), shown);
+        }
+        if (q.lastError().isValid())
+            throw DbError::fromSqlError(q.lastError(), sql);
     }
-    readHits(q, sql, out);
     return out;
 }

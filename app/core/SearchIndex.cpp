@@ -36,16 +36,47 @@ constexpr int BillPrefix = 4;
 // gram held by a fiftieth of them fills a list of a hundred.
 constexpr int NewestWindow = 5000;
 
-QString selectSql(const RecordFamily& f) {
-    return QStringLiteral("Select ID, %1, %2 from %3")
-        .arg(Bill, f.searchColumns.join(QStringLiteral(", ")), f.table);
+// The columns an entry is made from, after the record's ID: on PostgreSQL what its line shows (the
+// bill and the searched texts among them), elsewhere the bill and the searched texts.
+QStringList entryColumns(const RecordFamily& f, SqlEngine engine) {
+    return engine == SqlEngine::PostgreSql ? SearchIndex::shownColumns(f)
+                                           : QStringList{Bill} + f.searchColumns;
 }
 
-QString recordDocument(const FreeQuery& q, const RecordFamily& f) {
+QString selectSql(const RecordFamily& f, SqlEngine engine) {
+    return QStringLiteral("Select ID, %1 from %2")
+        .arg(entryColumns(f, engine).join(QStringLiteral(", ")), f.table);
+}
+
+// Unit separators part the shown values; one inside a value becomes a blank.
+const QChar ShownSeparator = QChar(0x1f);
+
+// What an entry keeps of a record's line, from the row of selectSql (PostgreSQL).
+QString shownText(const std::function<QVariant(int)>& value, int columns) {
+    QStringList values;
+    for (int i = 1; i <= columns; ++i) {
+        const QVariant v = value(i);
+        QString text = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+        values << text.replace(ShownSeparator, u' ');
+    }
+    return values.join(ShownSeparator);
+}
+
+// An entry as the build and the change watcher write it.
+struct Entry {
+    qint64 id = 0;
+    QString document; // empty: the record is gone
+    QString shown;    // PostgreSQL
+};
+
+Entry recordEntry(const FreeQuery& q, const RecordFamily& f, SqlEngine engine) {
     QStringList texts;
     for (const QString& c : f.searchColumns)
         texts << q.text(c);
-    return SearchIndex::document(q.text(Bill), texts);
+    Entry e{q.value(0).toLongLong(), SearchIndex::document(q.text(Bill), texts), {}};
+    if (engine == SqlEngine::PostgreSql)
+        e.shown = shownText([&q](int i) { return q.value(i); }, int(entryColumns(f, engine).size()));
+    return e;
 }
 
 // The FTS4 column of a document: the grams of every text, a line each, then the bill number whole.
@@ -131,40 +162,41 @@ QString contentTable(const RecordFamily& f) {
     return SearchIndex::ftsTable(f) + QStringLiteral("_content");
 }
 
+bool anyDigit(QChar c) {
+    return c.isDigit();
+}
+
+// PostgreSQL's function that makes a row's grams tells only 0 to 9 from other characters: digits
+// of other scripts make grams of two there, and a query's grams for it are made alike.
+bool latinDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
 // The whole grams of a folded query: the grams that lie entirely inside it, from its start.
-QStringList wholeGrams(const QString& key) {
+QStringList wholeGrams(const QString& key, bool (*isDigit)(QChar) = anyDigit) {
     QStringList out;
-    for (const QString& g : SearchIndex::grams(key)) {
-        const bool whole = g.size() == (g.front().isDigit() ? 3 : 2);
-        if (!whole)
+    for (int i = 0; i < key.size(); ++i) {
+        const int size = isDigit(key[i]) ? 3 : 2;
+        if (i + size > key.size())
             break;
-        out << g;
+        out << key.mid(i, size);
     }
     return out;
 }
 
-// The servers' code of a gram of a family: one integer, so the GIN index keeps a small key a gram and
-// a list per family. Codes that collide only add candidates the text check drops.
-qint32 gramCode(int family, const QString& gram) {
-    quint32 h = 2166136261u;
-    const auto feed = [&h](quint32 byte) {
-        h ^= byte;
-        h *= 16777619u;
-    };
-    feed(quint32(family));
-    for (const QChar c : gram) {
-        feed(c.unicode() & 0xff);
-        feed(c.unicode() >> 8);
-    }
-    return qint32(h);
+// The code of a gram of a family on PostgreSQL, as the function that makes a row's codes gives it,
+// written so that the planner works it out once (a call of that function would be planned anew
+// each time).
+QString gramCode(const SqlDialect& dialect, int family, const QString& gram) {
+    return QStringLiteral("hashtext(%1) # %2").arg(dialect.textLiteral(gram), QString::number(family));
 }
 
-QString codeArray(int family, const QStringList& grams) {
+QString codeArray(const SqlDialect& dialect, int family, const QStringList& grams) {
     QStringList codes;
     codes.reserve(grams.size());
     for (const QString& g : grams)
-        codes << QString::number(gramCode(family, g));
-    return u'{' + codes.join(u',') + u'}';
+        codes << gramCode(dialect, family, g);
+    return QStringLiteral("ARRAY[%1]").arg(codes.join(QStringLiteral(", ")));
 }
 
 // The grams a server looks up for a query: side by side from its start, and its last, enough to
@@ -231,11 +263,11 @@ public:
             m_store = prepared(
                 c,
                 QStringLiteral(
-                    "INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本, 检索词) VALUES (?, ?, ?, ?, "
-                    "CAST(? AS integer[])) ON CONFLICT (类别, 记录ID) DO ") +
+                    "INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本, 显示) VALUES (?, ?, ?, ?, ?) ON "
+                    "CONFLICT (类别, 记录ID) DO ") +
                     (keepNewer ? QStringLiteral("NOTHING")
                                : QStringLiteral("UPDATE SET 收件号 = EXCLUDED.收件号, 文本 = EXCLUDED.文本, "
-                                                "检索词 = EXCLUDED.检索词")));
+                                                "显示 = EXCLUDED.显示")));
             m_drop = prepared(c, QStringLiteral("DELETE FROM S_检索文 WHERE 类别 = ? AND 记录ID = ?"));
             break;
         case SqlEngine::SqlServer:
@@ -252,10 +284,10 @@ public:
     }
 
     // Entries of the build, many to a statement where the engine takes it (PostgreSQL).
-    void writeAll(const QList<std::pair<qint64, QString>>& entries) {
+    void writeAll(const QList<Entry>& entries) {
         if (m_c.engine() != SqlEngine::PostgreSql) {
-            for (const auto& [id, document] : entries)
-                write(id, document);
+            for (const Entry& e : entries)
+                write(e);
             return;
         }
         constexpr int Rows = 200; // five values a row, far below the server's limit
@@ -263,13 +295,15 @@ public:
             const int n = std::min<int>(Rows, int(entries.size()) - from);
             QSqlQuery& q = many(n);
             for (int r = 0; r < n; ++r)
-                bindServerRow(q, 5 * r, entries[from + r].first, entries[from + r].second);
+                bindServerRow(q, 5 * r, entries[from + r]);
             exec(q);
         }
     }
 
     // An empty document removes the entry.
-    void write(qint64 id, const QString& document) {
+    void write(const Entry& entry) {
+        const qint64 id = entry.id;
+        const QString& document = entry.document;
         if (m_c.engine() == SqlEngine::SqlCipher) {
             m_read.bindValue(0, id);
             exec(m_read);
@@ -297,7 +331,7 @@ public:
             if (document.isEmpty())
                 return;
         }
-        bindServerRow(m_store, 0, id, document);
+        bindServerRow(m_store, 0, entry);
         if (server && m_keepNewer) {
             m_store.bindValue(4, m_f.searchCode);
             m_store.bindValue(5, id);
@@ -306,29 +340,24 @@ public:
     }
 
 private:
-    // 类别, 记录ID, 收件号, 文本 and (PostgreSQL) the distinct grams, from position at on.
-    void bindServerRow(QSqlQuery& q, int at, qint64 id, const QString& document) const {
-        const QStringList lines = document.split(LineBreak);
+    // 类别, 记录ID, 收件号, 文本 and (PostgreSQL) 显示, from position at on.
+    void bindServerRow(QSqlQuery& q, int at, const Entry& e) const {
+        const qsizetype billEnd = e.document.indexOf(LineBreak);
         q.bindValue(at, m_f.searchCode);
-        q.bindValue(at + 1, id);
-        q.bindValue(at + 2, lines[0]);
-        q.bindValue(at + 3, lines.mid(1).join(LineBreak));
-        if (m_c.engine() != SqlEngine::PostgreSql)
-            return;
-        QSet<QString> distinct;
-        for (int i = 1; i < lines.size(); ++i)
-            for (const QString& g : SearchIndex::grams(lines[i]))
-                distinct.insert(g);
-        q.bindValue(at + 4, codeArray(m_f.searchCode, distinct.values()));
+        q.bindValue(at + 1, e.id);
+        q.bindValue(at + 2, billEnd < 0 ? e.document : e.document.left(billEnd));
+        q.bindValue(at + 3, billEnd < 0 ? QString() : e.document.mid(billEnd + 1));
+        if (m_c.engine() == SqlEngine::PostgreSql)
+            q.bindValue(at + 4, e.shown);
     }
 
     QSqlQuery& many(int rows) {
         if (!m_many || m_manyRows != rows) {
             m_many.emplace(prepared(
-                m_c, QStringLiteral("INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本, 检索词) VALUES %1 "
-                                    "ON CONFLICT (类别, 记录ID) DO NOTHING")
-                         .arg(QStringList(rows, QStringLiteral("(?, ?, ?, ?, CAST(? AS integer[]))"))
-                                  .join(QStringLiteral(", ")))));
+                m_c,
+                QStringLiteral("INSERT INTO S_检索文 (类别, 记录ID, 收件号, 文本, 显示) VALUES %1 "
+                               "ON CONFLICT (类别, 记录ID) DO NOTHING")
+                    .arg(QStringList(rows, QStringLiteral("(?, ?, ?, ?, ?)")).join(QStringLiteral(", ")))));
             m_manyRows = rows;
         }
         return *m_many;
@@ -505,7 +534,7 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
                                                    const QList<const RecordFamily*>& families,
                                                    const QString& key, int limit, bool* indexWhole) {
     const bool server = connection.engine() == SqlEngine::SqlServer;
-    const QStringList whole = wholeGrams(key);
+    const QStringList whole = wholeGrams(key, latinDigit);
     const bool bill = mayBeBill(key);
     // PostgreSQL is sent the statement whole, its values written in: a prepared one costs the
     // driver three round trips (prepare, run, free). They are letters and digits or numbers only.
@@ -521,10 +550,12 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
                : QStringLiteral("strpos(文本, %1) <> 0").arg(value(QStringLiteral("Text"), key));
     const QString billCheck =
         bill ? QStringLiteral("收件号 LIKE %1").arg(value(QStringLiteral("Bill"), key + u'%')) : QString();
+    // PostgreSQL lists what the records' lines show with their keys.
+    const QString listed = server ? QStringLiteral("类别, 记录ID") : QStringLiteral("类别, 记录ID, 显示");
     const auto newest = [&](const RecordFamily& f, const QString& condition) {
         return connection.dialect().firstRows(
-            QStringLiteral("SELECT 类别, 记录ID FROM S_检索文 WHERE 类别 = %1 AND %2 ORDER BY 记录ID DESC")
-                .arg(QString::number(f.searchCode), condition),
+            QStringLiteral("SELECT %3 FROM S_检索文 WHERE 类别 = %1 AND %2 ORDER BY 记录ID DESC")
+                .arg(QString::number(f.searchCode), condition, listed),
             limit + 1);
     };
     QStringList parts;
@@ -533,8 +564,8 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
         QString condition = textCheck;
         const QStringList covering = coveringGrams(whole);
         if (!server && !whole.isEmpty())
-            condition = QStringLiteral("检索词 @> CAST(%1 AS integer[]) AND %2")
-                            .arg(value({}, codeArray(f.searchCode, covering)), condition);
+            condition = QStringLiteral("lintara_grams(类别, 文本) @> %1 AND %2")
+                            .arg(codeArray(connection.dialect(), f.searchCode, covering), condition);
         if (!server && covering.size() == 1) {
             // One gram's list may hold thousands of a family, which the planner counts a quarter as
             // many (it takes the family apart from the codes that hold it): sorting them all costs a
@@ -547,12 +578,12 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
                 QStringLiteral("SELECT %3 FROM S_检索文 WHERE 类别 = %1 ORDER BY 记录ID DESC LIMIT %2")
                     .arg(code, QString::number(NewestWindow));
             parts << QStringLiteral(
-                         "SELECT 类别, 记录ID FROM ((SELECT 类别, 记录ID FROM (%1) w WHERE %2 ORDER "
-                         "BY 记录ID DESC) UNION ALL (SELECT 类别, 记录ID FROM S_检索文 WHERE 类别 + 0 "
-                         "= %3 AND 记录ID + 0 < (SELECT min(记录ID) FROM (%4) b) AND %5 ORDER BY "
-                         "记录ID DESC)) u LIMIT %6")
-                         .arg(window.arg(QStringLiteral("类别, 记录ID, 文本")), textCheck, code,
-                              window.arg(QStringLiteral("记录ID")), condition, QString::number(limit + 1));
+                         "SELECT %7 FROM ((SELECT %7 FROM (%1) w WHERE %2 ORDER BY 记录ID DESC) UNION ALL "
+                         "(SELECT %7 FROM S_检索文 WHERE 类别 + 0 = %3 AND 记录ID + 0 < (SELECT min(记录ID) "
+                         "FROM (%4) b) AND %5 ORDER BY 记录ID DESC)) u LIMIT %6")
+                         .arg(window.arg(listed + QStringLiteral(", 文本")), textCheck, code,
+                              window.arg(QStringLiteral("记录ID")), condition, QString::number(limit + 1),
+                              listed);
         } else {
             parts << newest(f, condition);
         }
@@ -563,13 +594,15 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
             // the older keys, however common the planner finds them: they are read by the bill
             // index (OFFSET 0 keeps the newest-first order from steering the plan) and sorted.
             parts << connection.dialect().firstRows(
-                QStringLiteral("SELECT 类别, 记录ID FROM (SELECT 类别, 记录ID FROM S_检索文 WHERE 类别 = %1 "
-                               "AND %2 OFFSET 0) b ORDER BY 记录ID DESC")
-                    .arg(QString::number(f.searchCode), billCheck),
+                QStringLiteral("SELECT %3 FROM (SELECT %3 FROM S_检索文 WHERE 类别 = %1 AND %2 OFFSET 0) b "
+                               "ORDER BY 记录ID DESC")
+                    .arg(QString::number(f.searchCode), billCheck, listed),
                 limit + 1);
         }
     }
-    std::map<int, QList<qint64>> byCode;
+    // Each family's records, with what their lines show (PostgreSQL); a record may come twice (by its
+    // text and by its bill).
+    std::map<int, QList<std::pair<qint64, QString>>> byCode;
     if (server) {
         for (const QString& sql : parts) {
             FreeQuery q(connection);
@@ -579,13 +612,13 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
                     q.setParam(it.key(), it.value());
             q.open();
             for (q.first(); !q.eof(); q.next())
-                byCode[q.value(0).toInt()] << q.value(1).toLongLong();
+                byCode[q.value(0).toInt()].append({q.value(1).toLongLong(), QString()});
         }
     } else {
         // Whether the index is whole comes back in the same statement, as family 0 (no family's
         // code): the count of families still to build.
         if (indexWhole)
-            parts << QStringLiteral("SELECT 0, count(*) FROM S_检索进度");
+            parts << QStringLiteral("SELECT 0, count(*), NULL FROM S_检索进度");
         const QString sql = u'(' + parts.join(QStringLiteral(") UNION ALL (")) + u')';
         QSqlQuery q(connection.database());
         q.setForwardOnly(true);
@@ -597,7 +630,7 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
             if (code == 0)
                 unbuilt = q.value(1).toLongLong();
             else
-                byCode[code] << q.value(1).toLongLong();
+                byCode[code].append({q.value(1).toLongLong(), q.value(2).toString()});
         }
         if (q.lastError().isValid())
             throw DbError::fromSqlError(q.lastError(), sql);
@@ -606,12 +639,18 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
     }
     QList<Keys> out;
     for (const RecordFamily* f : families) {
-        QList<qint64>& ids = byCode[f->searchCode];
-        std::sort(ids.begin(), ids.end(), std::greater<>());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        auto& found = byCode[f->searchCode];
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        found.erase(std::unique(found.begin(), found.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    found.end());
         Keys k;
-        k.cut = ids.size() > limit;
-        k.ids = ids.mid(0, limit);
+        k.cut = found.size() > limit;
+        for (qsizetype i = 0; i < std::min<qsizetype>(found.size(), limit); ++i) {
+            k.ids << found[i].first;
+            if (!server)
+                k.shown << found[i].second;
+        }
         out << k;
     }
     return out;
@@ -619,47 +658,53 @@ QList<SearchIndex::Keys> SearchIndex::findOnServer(DatabaseConnection& connectio
 
 namespace {
 
-// Whether a change touches the record's entry (a changed record whose searched texts stayed as
-// they were keeps it).
-bool touchesEntry(const RecordFamily& f, const BatchChange& change) {
+// Whether a change touches the record's entry (a changed record whose columns in the entry stayed
+// as they were keeps it).
+bool touchesEntry(const RecordFamily& f, SqlEngine engine, const BatchChange& change) {
     if (change.kind != BatchChange::Kind::Modified)
         return true;
     const QStringList changed = change.changedColumns();
-    bool searched = changed.contains(Bill, Qt::CaseInsensitive);
-    for (const QString& c : f.searchColumns)
-        searched = searched || changed.contains(c, Qt::CaseInsensitive);
-    return searched;
+    for (const QString& c : entryColumns(f, engine))
+        if (changed.contains(c, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 // Brings entries of one family in step with its table, the statements prepared once.
 class EntryRefresher {
 public:
     EntryRefresher(DatabaseConnection& c, const RecordFamily& f)
-        : m_f(f), m_writer(c, f, false), m_read(prepared(c, selectSql(f) + QStringLiteral(" where ID=?"))) {}
+        : m_f(f), m_engine(c.engine()), m_writer(c, f, false),
+          m_read(prepared(c, selectSql(f, c.engine()) + QStringLiteral(" where ID=?"))) {}
 
     // What the table holds now, not what the data set read: another workstation may have changed
     // the record's other texts since.
     void refresh(qint64 id) {
         m_read.bindValue(0, id);
         exec(m_read);
-        QString document;
+        Entry e{id, {}, {}};
         if (m_read.next()) {
             const auto text = [this](int column) {
                 const QVariant v = m_read.value(column);
                 return v.isNull() ? QString() : v.toString();
             };
+            const int columns = int(entryColumns(m_f, m_engine).size());
+            const int textsAt = 1 + columns - int(m_f.searchColumns.size());
             QStringList texts;
             for (int c = 0; c < m_f.searchColumns.size(); ++c)
-                texts << text(c + 2);
-            document = SearchIndex::document(text(1), texts);
+                texts << text(textsAt + c);
+            e.document = SearchIndex::document(text(1), texts);
+            if (m_engine == SqlEngine::PostgreSql)
+                e.shown = shownText([this](int i) { return m_read.value(i); }, columns);
         }
         m_read.finish();
-        m_writer.write(id, document);
+        m_writer.write(e);
     }
-    void remove(qint64 id) { m_writer.write(id, {}); }
+    void remove(qint64 id) { m_writer.write({id, {}, {}}); }
 
 private:
     const RecordFamily& m_f;
+    const SqlEngine m_engine;
     EntryWriter m_writer;
     QSqlQuery m_read;
 };
@@ -674,7 +719,7 @@ void SearchIndex::watch(DatabaseConnection& connection, const QList<BatchChange>
     std::map<const RecordFamily*, std::unique_ptr<EntryRefresher>> refreshers;
     for (const BatchChange& change : changes) {
         const RecordFamily* f = family(change.table);
-        if (!f || !touchesEntry(*f, change))
+        if (!f || !touchesEntry(*f, connection.engine(), change))
             continue;
         std::unique_ptr<EntryRefresher>& r = refreshers[f];
         if (!r)
@@ -688,11 +733,35 @@ void SearchIndex::watch(DatabaseConnection& connection, const QList<BatchChange>
 }
 
 void SearchIndex::remove(DatabaseConnection& connection, const RecordFamily& family, qint64 id) {
-    EntryWriter(connection, family, false).write(id, {});
+    EntryWriter(connection, family, false).write({id, {}, {}});
 }
 
 void SearchIndex::refresh(DatabaseConnection& connection, const RecordFamily& family, qint64 id) {
     EntryRefresher(connection, family).refresh(id);
+}
+
+QStringList SearchIndex::shownColumns(const RecordFamily& f) {
+    const QString none = QStringLiteral("NULL");
+    QStringList columns{Bill, QStringLiteral("编辑人"), QStringLiteral("编辑日期"),
+                        f.stateColumn.isEmpty() ? none : f.stateColumn};
+    for (const int phone : {2, 5})
+        columns << (phone < f.searchColumns.size() ? f.phoneOwner(f.searchColumns[phone]) : none);
+    return columns + f.searchColumns;
+}
+
+QStringList SearchIndex::shownValues(const QString& stored) {
+    return stored.split(ShownSeparator);
+}
+
+QString SearchIndex::serverGramFunction() {
+    // A gram's code: the server's own hash of its text, its family in the low bits. The server makes
+    // them from the row's text for the GIN index, so a row keeps no codes: half its size, and of the
+    // pages a search reads. A query's codes are written the same way (gramCode).
+    return QStringLiteral(
+        "CREATE OR REPLACE FUNCTION lintara_grams(类别 integer, 文本 text) RETURNS integer[] LANGUAGE sql "
+        "IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT array(SELECT hashtext(substr(l, i, CASE WHEN "
+        "ascii(substr(l, i, 1)) BETWEEN 48 AND 57 THEN 3 ELSE 2 END)) # $1 FROM unnest(string_to_array($2, "
+        "chr(10))) l, generate_series(1, length(l)) i)'");
 }
 
 QStringList SearchIndex::createStatements(SqlEngine engine) {
@@ -711,15 +780,17 @@ QStringList SearchIndex::createStatements(SqlEngine engine) {
             "CREATE TABLE IF NOT EXISTS S_检索进度 (类别 INTEGER PRIMARY KEY, 已建至 INTEGER NOT NULL)");
         break;
     case SqlEngine::PostgreSql:
-        out << QStringLiteral("CREATE TABLE S_检索文 (\n"
+        out << serverGramFunction()
+            << QStringLiteral("CREATE TABLE S_检索文 (\n"
                               "    类别 integer NOT NULL,\n"
                               "    记录ID integer NOT NULL,\n"
                               "    收件号 varchar(20) COLLATE \"C\",\n"
                               "    文本 text NOT NULL,\n"
-                              "    检索词 integer[] NOT NULL,\n"
+                              "    显示 text NOT NULL,\n"
                               "    PRIMARY KEY (类别, 记录ID)\n"
                               ")")
-            << QStringLiteral("CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词)")
+            << QStringLiteral(
+                   "CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (lintara_grams(类别, 文本))")
             << QStringLiteral("CREATE INDEX IX_检索文_收件号 ON S_检索文 (类别, 收件号)")
             << QStringLiteral("CREATE TABLE IF NOT EXISTS S_检索进度 (类别 integer PRIMARY KEY, 已建至 "
                               "integer NOT NULL)");
@@ -788,13 +859,13 @@ bool SearchIndex::buildChunk(DatabaseConnection& connection, int records, qint64
     qint64 last = from;
     if (f) {
         q.setSql(connection.dialect().firstRows(
-            selectSql(*f) + QStringLiteral(" WHERE ID > :From ORDER BY ID"), records));
+            selectSql(*f, connection.engine()) + QStringLiteral(" WHERE ID > :From ORDER BY ID"), records));
         q.setParam(QStringLiteral("From"), from);
         q.open();
-        QList<std::pair<qint64, QString>> entries;
+        QList<Entry> entries;
         for (q.first(); !q.eof(); q.next()) {
-            last = q.value(QStringLiteral("ID")).toLongLong();
-            entries.append({last, recordDocument(q, *f)});
+            entries.append(recordEntry(q, *f, connection.engine()));
+            last = entries.back().id;
         }
         done = entries.size();
         EntryWriter(connection, *f, true).writeAll(entries);

@@ -19,8 +19,10 @@ struct RecordFamily;
 //
 // On the file each family has an FTS4 table (S_检索_<stem>, docid = the record's ID, kept newest
 // first) whose one column is given the bill number and the grams of each text, a line each, and
-// stores the document they come from. On the servers S_检索文 holds one row a record: bill,
-// document and (PostgreSQL) the integer codes of its distinct grams under a GIN index.
+// stores the document they come from. On the servers S_检索文 holds one row a record: bill and
+// document; on PostgreSQL a GIN index keeps the integer codes of the document's grams, which a
+// function of the server makes from it, and the row also keeps what a found record's line shows,
+// so that a search reads nothing but S_检索文.
 //
 // The change watcher writes a record's entry in the transaction of its save. An older database gets
 // its index after opening, a short transaction a chunk (S_检索进度 says where each family's build
@@ -55,6 +57,8 @@ public:
                               int limit, bool& cut);
     struct Keys {
         QList<qint64> ids;
+        // PostgreSQL: what each record's line shows, as its entry keeps it (shownValues reads it).
+        QStringList shown;
         bool cut = false;
     };
     // The same for every family searched, in families()' order (on PostgreSQL in one statement).
@@ -71,8 +75,18 @@ public:
     // Writes the entry of one record as the table holds it now (removes it when the record is gone).
     static void refresh(DatabaseConnection& connection, const RecordFamily& family, qint64 id);
 
+    // What a found record's line shows, by position: its bill, who registered it and when, its
+    // state, the codes of the owners of its phone numbers and of its party's (NULL where the family
+    // has none), then its searched texts as stored.
+    static QStringList shownColumns(const RecordFamily& family);
+    // The values of shownColumns() as a PostgreSQL entry keeps them (a date as yyyy-MM-dd, NULL as
+    // empty text).
+    static QStringList shownValues(const QString& stored);
+
     // The structures of the index and its build state (nothing built yet), per engine.
     static QStringList createStatements(SqlEngine engine);
+    // PostgreSQL's function that makes the codes of a document's grams (made again where it is).
+    static QString serverGramFunction();
 
     // Whether the index is whole (searches are refused until it is).
     static bool ready(DatabaseConnection& connection);

@@ -135,7 +135,6 @@ void DatabaseConnection::open(const ConnectionSettings& settings) {
 
 void DatabaseConnection::close() {
     m_inTransaction = false;
-    m_prepared.clear();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())

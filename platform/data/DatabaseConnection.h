@@ -3,7 +3,6 @@
 #include "ConnectionSettings.h"
 #include "SqlEngine.h"
 
-#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -33,11 +32,6 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
-    // Statements prepared by name on the server for this session (PREPARE … / EXECUTE …): the
-    // names are forgotten when the connection closes, as the server forgets the statements.
-    bool isPrepared(const QString& name) const { return m_prepared.contains(name); }
-    void setPrepared(const QString& name) { m_prepared.insert(name); }
-
     // The ODBC connection string for a server (driver from settings.odbcDriver, "FreeTDS" when empty).
     static QString odbcConnectionString(const ConnectionSettings& settings);
 
@@ -45,5 +39,4 @@ private:
     QString m_name;
     ConnectionSettings m_settings;
     bool m_inTransaction = false;
-    QSet<QString> m_prepared;
 };

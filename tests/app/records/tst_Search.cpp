@@ -278,6 +278,56 @@ private slots:
         QCOMPARE(found(bed.connection(), QStringLiteral("湖墅")), QStringList{mine});
     }
 
+    void linesAsSaved_data() { addEngines(); }
+
+    // A found record's line shows the record as it was last saved, also where a save changed only
+    // what the line shows and nothing searched (its state, who registered it and when).
+    void linesAsSaved() {
+        QFETCH(QString, engine);
+        SessionTestBed bed(engine);
+        setCounters(bed);
+        Tfrm_HouseLease lease;
+        const QString key = save(lease, {{QStringLiteral("房屋地址"), QStringLiteral("西湖区|保俶路7号")},
+                                         {QStringLiteral("联系人"), QStringLiteral("周\x1f宁")},
+                                         {QStringLiteral("联系电话一"), QStringLiteral("138-1234-0000")},
+                                         {QStringLiteral("状态位"), QStringLiteral("未出租")},
+                                         {QStringLiteral("编辑人"), QStringLiteral("张三")},
+                                         {QStringLiteral("编辑日期"), QDate(2026, 3, 1)}});
+        const auto hit = [&bed](const QString& query) {
+            const QList<SearchHit> hits = RecordSearch::find(bed.connection(), query).hits;
+            return hits.size() == 1 ? hits.front() : SearchHit{};
+        };
+        SearchHit h = hit(QStringLiteral("保俶"));
+        QCOMPARE(hitKey(h.family, h.id), key);
+        QCOMPARE(h.address, QStringLiteral("西湖区|保俶路7号"));
+        // A unit separator in a text may show as a blank; the texts after it keep their places.
+        QCOMPARE(QString(h.person).replace(QChar(0x1f), u' '), QStringLiteral("周 宁"));
+        QCOMPARE(h.phone, QStringLiteral("138-1234-0000"));
+        QCOMPARE(h.state, QStringLiteral("未出租"));
+        QCOMPARE(h.registeredBy, QStringLiteral("张三"));
+        QCOMPARE(h.date, QDate(2026, 3, 1));
+        QVERIFY(!h.bill.isEmpty());
+        QVERIFY(h.phone2.isEmpty() && h.party.isEmpty());
+
+        lease.QryData->edit();
+        lease.QryData->setValue(QStringLiteral("状态位"), QStringLiteral("已出租"));
+        lease.QryData->setValue(QStringLiteral("编辑人"), QStringLiteral("李四"));
+        lease.QryData->setValue(QStringLiteral("编辑日期"), QDate(2026, 4, 2));
+        lease.QryData->applyBatch();
+        h = hit(QStringLiteral("12340000"));
+        QCOMPARE(hitKey(h.family, h.id), key);
+        QCOMPARE(h.state, QStringLiteral("已出租"));
+        QCOMPARE(h.registeredBy, QStringLiteral("李四"));
+        QCOMPARE(h.date, QDate(2026, 4, 2));
+        QCOMPARE(h.address, QStringLiteral("西湖区|保俶路7号"));
+
+        lease.QryData->edit();
+        lease.QryData->setValue(QStringLiteral("承租人姓名"), QStringLiteral("钱七"));
+        lease.QryData->applyBatch();
+        QCOMPARE(hit(QStringLiteral("钱七")).party, QStringLiteral("钱七"));
+        QCOMPARE(hit(QStringLiteral("保俶")).state, QStringLiteral("已出租"));
+    }
+
     // The database as the program of schema version 5 left it: the word-ending table S_检索表,
     // filled, and none of the gram index.
     static void makeVersionFive(DatabaseConnection& c, int oldRows) {
@@ -374,9 +424,9 @@ private slots:
 
     void indexOfTheLastForm_data() { addEngines(); }
 
-    // A database whose index was built in the form before the smaller one (grams stored on the
-    // file, gram texts on PostgreSQL): the upgrade leaves it to build again after opening, and the
-    // index built then finds records, and follows their changes.
+    // A database whose index was built in the form before the present one (grams stored on the
+    // file, gram codes kept in the rows on PostgreSQL): the upgrade leaves it to build again after
+    // opening, and the index built then finds records, shows them and follows their changes.
     void indexOfTheLastForm() {
         QFETCH(QString, engine);
         SessionTestBed bed(engine);
@@ -405,19 +455,25 @@ private slots:
             run(QStringLiteral("DROP TABLE S_检索文"));
             run(QStringLiteral(
                 "CREATE TABLE S_检索文 (类别 integer NOT NULL, 记录ID integer NOT NULL, 收件号 "
-                "varchar(20) COLLATE \"C\", 文本 text NOT NULL, 检索词 text[] NOT NULL, "
+                "varchar(20) COLLATE \"C\", 文本 text NOT NULL, 检索词 integer[] NOT NULL, "
                 "PRIMARY KEY (类别, 记录ID))"));
-            run(QStringLiteral("INSERT INTO S_检索文 VALUES (1, %1, '', '临平区迎宾路', '{临平,迎宾}')")
+            run(QStringLiteral("CREATE INDEX IX_检索文_检索词 ON S_检索文 USING gin (检索词)"));
+            run(QStringLiteral("INSERT INTO S_检索文 VALUES (1, %1, '', '临平区迎宾路', '{-8301,77}')")
                     .arg(lease));
         }
         run(QStringLiteral("DELETE FROM S_检索进度"));
-        run(QStringLiteral("UPDATE S_参数表 SET 参数值='9' WHERE 编码='SchemaVersion'"));
+        run(QStringLiteral("UPDATE S_参数表 SET 参数值='%1' WHERE 编码='SchemaVersion'")
+                .arg(c.engine() == SqlEngine::SqlCipher ? 11 : 12));
 
         LintaraSchema::upgrade(c);
         QVERIFY(RecordSearch::find(c, QStringLiteral("迎宾")).unavailable);
         QVERIFY(SearchIndex::build(c));
         QCOMPARE(found(c, QStringLiteral("迎宾")), QStringList{hitKey(1, lease)});
         QCOMPARE(found(c, QStringLiteral("3444")), QStringList{hitKey(1, lease)});
+        const SearchHit hit = RecordSearch::find(c, QStringLiteral("迎宾")).hits.value(0);
+        QCOMPARE(hit.address, QStringLiteral("临平区迎宾路"));
+        QCOMPARE(hit.registeredBy, QStringLiteral("张三"));
+        QCOMPARE(hit.phone, QStringLiteral("13333334444"));
 
         // A changed address leaves the index with its old grams.
         run(QStringLiteral("UPDATE H_出租表 SET 房屋地址 = '余杭区文一西路' WHERE ID = %1").arg(lease));
