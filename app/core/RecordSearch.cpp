@@ -8,7 +8,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -24,20 +23,20 @@ QString hitsSelect(const RecordFamily& f) {
         .arg(QString::number(f.searchCode), SearchIndex::shownColumns(f).join(QStringLiteral(", ")), f.table);
 }
 
-// A hit from what its line shows, in the order of SearchIndex::shownColumns (a date as yyyy-MM-dd).
-SearchHit hitOf(int family, qint64 id, const QStringList& shown) {
+// A hit from what its line shows: value(i) gives the i-th of SearchIndex::shownColumns.
+template <typename Value> SearchHit hitOf(int family, qint64 id, const Value& value) {
     SearchHit h;
     h.family = family;
     h.id = id;
-    h.bill = shown.value(0);
-    h.registeredBy = shown.value(1);
-    h.date = QDate::fromString(shown.value(2), Qt::ISODate);
-    h.state = shown.value(3);
-    h.phoneOwner = shown.value(4);
-    h.partyPhoneOwner = shown.value(5);
+    h.bill = value(0).toString();
+    h.registeredBy = value(1).toString();
+    h.date = value(2).toDate();
+    h.state = value(3).toString();
+    h.phoneOwner = value(4).toString();
+    h.partyPhoneOwner = value(5).toString();
     QString* const texts[Texts] = {&h.address, &h.person, &h.phone, &h.phone2, &h.party, &h.partyPhone};
     for (int i = 0; i < Texts; ++i)
-        *texts[i] = shown.value(6 + i);
+        *texts[i] = value(6 + i).toString();
     return h;
 }
 
@@ -72,7 +71,9 @@ RecordSearch::Result RecordSearch::find(DatabaseConnection& connection, const QS
         for (int i = 0; i < families.size(); ++i)
             for (int j = 0; j < found[i].ids.size(); ++j)
                 hits << hitOf(families[i]->searchCode, found[i].ids[j],
-                              SearchIndex::shownValues(found[i].shown[j]));
+                              [shown = SearchIndex::shownValues(found[i].shown[j])](int k) {
+                                  return QVariant(shown.value(k)); // the date as yyyy-MM-dd
+                              });
     } else {
         QList<QList<qint64>> ids;
         for (const SearchIndex::Keys& k : found)
@@ -113,15 +114,8 @@ QList<SearchHit> RecordSearch::records(DatabaseConnection& connection, const QLi
             hitsSelect(*families[i]) + QStringLiteral(" where ID in (%1)").arg(keyList(ids[i]));
         if (!q.exec(sql))
             throw DbError::fromSqlError(q.lastError(), sql);
-        const int columns = q.record().count();
-        while (q.next()) {
-            QStringList shown;
-            for (int c = 2; c < columns; ++c) {
-                const QVariant v = q.value(c);
-                shown << (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
-            }
-            out << hitOf(q.value(0).toInt(), q.value(1).toLongLong(), shown);
-        }
+        while (q.next())
+            out << hitOf(q.value(0).toInt(), q.value(1).toLongLong(), [&q](int k) { return q.value(2 + k); });
         if (q.lastError().isValid())
             throw DbError::fromSqlError(q.lastError(), sql);
     }
