@@ -342,6 +342,9 @@ void run(const QString& engine, int perTable, int scans) {
                     f.median, f.slowest, int(queries.size()));
     }
     c.close();
+    // A few hundred MB a run: the next run's searches would share the server with its vacuum.
+    if (c.engine() == SqlEngine::PostgreSql)
+        TestSupport::pgDropDatabase(db.settings().database);
 }
 
 } // namespace

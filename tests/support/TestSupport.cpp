@@ -51,6 +51,23 @@ QString pgCreateDatabase(const QString& prefix) {
     return name;
 }
 
+void pgDropDatabase(const QString& name) {
+    const QString conn = QStringLiteral("pgadmin_drop_") + name;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
+        db.setHostName(pgHost());
+        db.setPort(pgPort());
+        db.setUserName(pgUser());
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+}
+
 QString sourceDir() {
     return qEnvironmentVariable("LINTARA_SOURCE_DIR");
 }
