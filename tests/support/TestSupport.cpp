@@ -25,47 +25,50 @@ QString pgUser() {
     return qEnvironmentVariable("LINTARA_PG_USER", QStringLiteral("postgres"));
 }
 
-QString pgCreateDatabase(const QString& prefix) {
-    const QString name =
-        (prefix + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128).left(12)).toLower();
-    const QString conn = QStringLiteral("pgadmin_") + name;
+namespace {
+// Runs one statement on the test server's maintenance database; false with error set when the
+// server cannot be reached or refuses the statement.
+bool onServer(const QString& sql, QString* error) {
+    const QString conn = QStringLiteral("pgadmin_") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
         db.setHostName(pgHost());
         db.setPort(pgPort());
         db.setUserName(pgUser());
         db.setDatabaseName(QStringLiteral("postgres"));
-        if (!db.open())
-            throw std::runtime_error(
-                ("cannot reach the test PostgreSQL server: " + db.lastError().text()).toStdString());
-        QSqlQuery q(db);
-        const QString ctype = qEnvironmentVariable("LINTARA_PG_CTYPE");
-        const QString locale =
-            ctype.isEmpty() ? QString() : QStringLiteral(" LC_COLLATE '%1' LC_CTYPE '%1'").arg(ctype);
-        if (!q.exec(
-                QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'%2 TEMPLATE template0").arg(name, locale)))
-            throw std::runtime_error(q.lastError().text().toStdString());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(conn);
-    return name;
-}
-
-void pgDropDatabase(const QString& name) {
-    const QString conn = QStringLiteral("pgadmin_drop_") + name;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
-        db.setHostName(pgHost());
-        db.setPort(pgPort());
-        db.setUserName(pgUser());
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (db.open()) {
+        if (!db.open()) {
+            *error = QStringLiteral("cannot reach the test PostgreSQL server: ") + db.lastError().text();
+        } else {
             QSqlQuery q(db);
-            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+            ok = q.exec(sql);
+            if (!ok)
+                *error = q.lastError().text();
+            q.finish();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(conn);
+    return ok;
+}
+} // namespace
+
+QString pgCreateDatabase(const QString& prefix) {
+    const QString name =
+        (prefix + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128).left(12)).toLower();
+    const QString ctype = qEnvironmentVariable("LINTARA_PG_CTYPE");
+    const QString locale =
+        ctype.isEmpty() ? QString() : QStringLiteral(" LC_COLLATE '%1' LC_CTYPE '%1'").arg(ctype);
+    QString error;
+    if (!onServer(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'%2 TEMPLATE template0").arg(name, locale),
+                  &error))
+        throw std::runtime_error(error.toStdString());
+    return name;
+}
+
+void pgDropDatabase(const QString& name) {
+    QString error;
+    onServer(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name), &error);
 }
 
 QString sourceDir() {
