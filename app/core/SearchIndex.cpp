@@ -69,13 +69,14 @@ struct Entry {
     QString shown;    // PostgreSQL
 };
 
-Entry recordEntry(const FreeQuery& q, const RecordFamily& f, SqlEngine engine) {
+// shown: the count of entryColumns() when the entry keeps what the line shows (PostgreSQL), else 0.
+Entry recordEntry(const FreeQuery& q, const RecordFamily& f, int shown) {
     QStringList texts;
     for (const QString& c : f.searchColumns)
         texts << q.text(c);
     Entry e{q.value(0).toLongLong(), SearchIndex::document(q.text(Bill), texts), {}};
-    if (engine == SqlEngine::PostgreSql)
-        e.shown = shownText([&q](int i) { return q.value(i); }, int(entryColumns(f, engine).size()));
+    if (shown > 0)
+        e.shown = shownText([&q](int i) { return q.value(i); }, shown);
     return e;
 }
 
@@ -862,9 +863,12 @@ bool SearchIndex::buildChunk(DatabaseConnection& connection, int records, qint64
             selectSql(*f, connection.engine()) + QStringLiteral(" WHERE ID > :From ORDER BY ID"), records));
         q.setParam(QStringLiteral("From"), from);
         q.open();
+        const int shown = connection.engine() == SqlEngine::PostgreSql
+                              ? int(entryColumns(*f, connection.engine()).size())
+                              : 0;
         QList<Entry> entries;
         for (q.first(); !q.eof(); q.next()) {
-            entries.append(recordEntry(q, *f, connection.engine()));
+            entries.append(recordEntry(q, *f, shown));
             last = entries.back().id;
         }
         done = entries.size();
