@@ -4,13 +4,13 @@
 #include "DatabaseConnection.h"
 #include "DbError.h"
 #include "FreeQuery.h"
+#include "SafeFile.h"
 #include "SqlDialect.h"
 #include "Transaction.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 struct Place {
@@ -269,9 +269,12 @@ QStringList PhotoStore::saveToFolder(DatabaseConnection& c, const std::vector<qi
     for (const qint64 id : photoIds) {
         const Place p = placeOf(c, id);
         const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.jpg").arg(name).arg(p.position));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(picture(c, id)) < 0 || !file.commit())
-            throw DbError(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+        const QByteArray bytes = picture(c, id);
+        try {
+            SafeFile::writeWhole(path, bytes);
+        } catch (const ReasonedError& e) {
+            throw DbError(e.message(), e.kind(), e.detail());
+        }
         paths << path;
     }
     return paths;

@@ -2,13 +2,14 @@
 
 #include "DateText.h"
 #include "ExportTable.h"
+#include "FailureReason.h"
+#include "ReasonedError.h"
+#include "SafeFile.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QUuid>
 
 #include <xlsxwriter.h>
 
@@ -16,16 +17,14 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
 constexpr int ProgressStep = 2000;
 
-std::runtime_error failure(const QString& path, const QString& why) {
-    return std::runtime_error(QStringLiteral("导出失败，无法写入文件 %1：%2")
-                                  .arg(QDir::toNativeSeparators(path), why)
-                                  .toStdString());
+ReasonedError failure(const QString& path, const QString& why, FailureKind kind = FailureKind::Unknown) {
+    return ReasonedError(
+        QStringLiteral("导出失败，无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), why), kind);
 }
 
 bool report(const TableExporter::Progress& progress, int row) {
@@ -50,33 +49,33 @@ QString csvText(const ExportTable& t, int row, int column) {
 }
 
 bool writeCsv(const ExportTable& t, const QString& path, const TableExporter::Progress& progress) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure(path, file.errorString());
-    QByteArray out("\xEF\xBB\xBF");
-    QStringList fields;
-    for (int c = 0; c < t.columnCount(); ++c)
-        fields << csvField(t.caption(c));
-    out += fields.join(u',').toUtf8() + "\r\n";
-    const int rows = t.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        fields.clear();
+    try {
+        SafeFile file(path);
+        file.open();
+        QByteArray out("\xEF\xBB\xBF");
+        QStringList fields;
         for (int c = 0; c < t.columnCount(); ++c)
-            fields << csvField(csvText(t, r, c));
+            fields << csvField(t.caption(c));
         out += fields.join(u',').toUtf8() + "\r\n";
-        if (out.size() > (1 << 20)) {
-            if (file.write(out) != out.size())
-                throw failure(path, file.errorString());
-            out.clear();
+        const int rows = t.rowCount();
+        for (int r = 0; r < rows; ++r) {
+            fields.clear();
+            for (int c = 0; c < t.columnCount(); ++c)
+                fields << csvField(csvText(t, r, c));
+            out += fields.join(u',').toUtf8() + "\r\n";
+            if (out.size() > (1 << 20)) {
+                file.write(out);
+                out.clear();
+            }
+            if (!report(progress, r + 1))
+                return false; // the file's destructor drops what was written
         }
-        if (!report(progress, r + 1)) {
-            file.cancelWriting();
-            return false;
-        }
+        file.write(out);
+        file.commit();
+        return true;
+    } catch (const ReasonedError& e) {
+        throw failure(path, e.detail(), e.kind());
     }
-    if (file.write(out) != out.size() || !file.commit())
-        throw failure(path, file.errorString());
-    return true;
 }
 
 // Owns the workbook until it is closed; an abandoned one is closed and its file removed. The
@@ -105,22 +104,29 @@ public:
     // result: every byte of it must have reached the disk before the workbook is put together.
     void checkScratch(lxw_worksheet* sheet) const {
         FILE* rows = sheet->optimize_tmpfile;
-        if (rows && (std::fflush(rows) != 0 || std::ferror(rows)))
-            throw failure(m_target, QString::fromLocal8Bit(std::strerror(errno ? errno : EIO)));
+        if (rows && (std::fflush(rows) != 0 || std::ferror(rows))) {
+            const int why = errno ? errno : EIO;
+            throw failure(m_target, QString::fromLocal8Bit(std::strerror(why)),
+                          FailureReason::fromErrno(why));
+        }
     }
+    // The library reports a failed write only as its own code: errno still says why.
     void close() {
+        errno = 0;
         const lxw_error error = workbook_close(m_book);
+        const int why = errno;
         m_book = nullptr;
         if (error != LXW_NO_ERROR) {
             QFile::remove(m_path);
-            throw failure(m_target, QString::fromUtf8(lxw_strerror(error)));
+            throw failure(m_target,
+                          why != 0 ? QString::fromLocal8Bit(std::strerror(why))
+                                   : QString::fromUtf8(lxw_strerror(error)),
+                          FailureReason::fromErrno(why));
         }
-        // On disk before it replaces the old file.
-        QFile written(m_path);
-        if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
-            const QString why = written.errorString();
-            QFile::remove(m_path);
-            throw failure(m_target, why);
+        try {
+            SafeFile::commitWritten(m_path, m_target);
+        } catch (const ReasonedError& e) {
+            throw failure(m_target, e.detail(), e.kind());
         }
     }
 
@@ -142,8 +148,7 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
     const QFileInfo target(path);
     if (!QFileInfo(target.absolutePath()).isDir())
         throw failure(path, QStringLiteral("文件夹不存在"));
-    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.' +
-                         QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part");
+    const QString part = SafeFile::temporaryBeside(path);
     {
         QFile probe(part);
         if (!probe.open(QIODevice::WriteOnly))
@@ -213,11 +218,6 @@ bool writeXlsx(const ExportTable& t, const QString& path, const TableExporter::P
     }
     wb.checkScratch(sheet);
     wb.close();
-    // rename() replaces an existing target in one step.
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(part);
-        throw failure(path, QStringLiteral("无法替换原有文件"));
-    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "ErrorLog.h"
 
+#include "SafeFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -103,18 +105,30 @@ bool ErrorLog::write(const QString& window, const QStringList& lines) {
         return false;
     const QString path = filePath();
     const QByteArray bytes = entry(s.userCode, window, lines, s.maxBytes);
+    // Database texts may quote a row: the log is the user's own, like the settings file.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (QFileInfo(path).size() + bytes.size() > s.maxBytes) {
-        // The oldest copy goes; every other moves up one.
-        QFile::remove(numbered(path, s.files - 1));
-        for (int n = s.files - 2; n >= 0; --n)
-            QFile::rename(numbered(path, n), numbered(path, n + 1));
+        // The new file is written whole before anything moves: on a full disk nothing rotates and
+        // the oldest copy stays.
+        try {
+            SafeFile fresh(path);
+            fresh.open(ownerOnly);
+            fresh.write(bytes);
+            fresh.finish();
+            QFile::remove(numbered(path, s.files - 1));
+            for (int n = s.files - 2; n >= 0; --n)
+                QFile::rename(numbered(path, n), numbered(path, n + 1));
+            fresh.commit();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
     }
     QFile file(path);
     const bool fresh = !file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
-    // Database texts may quote a row: the log is the user's own, like the settings file.
     if (fresh)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.write(bytes) == bytes.size() && file.flush();
+        file.setPermissions(ownerOnly);
+    return file.write(bytes) == bytes.size();
 }

@@ -1,8 +1,9 @@
 #include "ProfileFile.h"
 
+#include "SafeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <stdexcept>
@@ -167,7 +168,12 @@ QString encoded(const QString& value) {
 }
 } // namespace
 
-void ProfileFile::writeString(const QString& section, const QString& key, const QString& rawValue) {
+void ProfileFile::writeString(const QString& section, const QString& key, const QString& value) {
+    setString(section, key, value);
+    save();
+}
+
+void ProfileFile::setString(const QString& section, const QString& key, const QString& rawValue) {
     if (!writable(rawValue))
         throw std::invalid_argument(
             QStringLiteral("%1 的值含有换行或控制字符,无法写入 %2").arg(key, m_path).toStdString());
@@ -196,27 +202,23 @@ void ProfileFile::writeString(const QString& section, const QString& key, const 
         m_lines.insert(at, parse(text));
         m_lines[at].value = rawValue;
     }
-    save();
 }
 
 void ProfileFile::writeInteger(const QString& section, const QString& key, int value) {
     writeString(section, key, QString::number(value));
 }
 
-void ProfileFile::save() {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(
-            QStringLiteral("无法写入文件 %1: %2").arg(m_path, file.errorString()).toStdString());
+QByteArray ProfileFile::toBytes() const {
     QByteArray out;
     for (const Line& l : m_lines) {
         out += l.text.toUtf8();
         out += "\n";
     }
-    file.write(out);
-    if (m_perms)
-        file.setPermissions(*m_perms);
-    if (!file.commit())
-        throw std::runtime_error(
-            QStringLiteral("无法写入文件 %1: %2").arg(m_path, file.errorString()).toStdString());
+    return out;
+}
+
+void ProfileFile::save() {
+    if (!m_readable)
+        throw std::runtime_error(QStringLiteral("文件 %1 无法读取,不能改写").arg(m_path).toStdString());
+    SafeFile::writeWhole(m_path, toBytes(), m_perms);
 }

@@ -10,7 +10,7 @@
 
 // A Windows-style profile (ini) file: sections and keys matched without regard to case,
 // keys kept in file order, lines we do not touch kept as they are on write. Every write
-// goes to disk at once and replaces the file atomically, so a crash never leaves half a file.
+// goes to disk at once through SafeFile, so the file is the old one or the whole new one.
 class ProfileFile {
 public:
     explicit ProfileFile(const QString& path);
@@ -35,9 +35,15 @@ public:
     // Writes the value so that it reads back exactly as given: quoted when it has blanks at
     // either end or is itself quoted. A value with a line break or another control character
     // cannot be written that way and is refused (std::invalid_argument; see writable()).
-    // Throws std::runtime_error when the file cannot be written.
+    // Throws std::runtime_error (a ReasonedError with the system's reason) when the file cannot
+    // be written; the file then stays as it was.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
+    // The same in memory only, for several values written at once by save() or toBytes().
+    void setString(const QString& section, const QString& key, const QString& value);
+    void save();
+    // The file's text as save() writes it.
+    QByteArray toBytes() const;
     static bool writable(const QString& value);
 
     // Permissions the file gets whenever this object writes it (files holding passwords).
@@ -57,7 +63,6 @@ private:
     int sectionHeader(const QString& section) const;
     int sectionEnd(int header) const;
     int findKey(const QString& section, const QString& key) const;
-    void save();
 
     QString m_path;
     QList<Line> m_lines;

@@ -1,13 +1,14 @@
 #include "ReportTemplate.h"
 
+#include "ReasonedError.h"
 #include "ReportError.h"
+#include "SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 // Nothing a bill needs comes near this; a bigger file is not one of ours.
@@ -129,9 +130,11 @@ QByteArray ReportTemplate::toJson() const {
 }
 
 void ReportTemplate::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toJson()) < 0 || !file.commit())
-        throw ReportError(QStringLiteral("报表模板“%1”无法保存:%2").arg(shown(path), file.errorString()));
+    try {
+        SafeFile::writeWhole(path, toJson());
+    } catch (const ReasonedError& e) {
+        throw ReportError(QStringLiteral("报表模板“%1”无法保存:%2").arg(shown(path), e.message()));
+    }
 }
 
 QSizeF ReportTemplate::printableSize() const {

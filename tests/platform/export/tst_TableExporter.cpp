@@ -251,6 +251,41 @@ private slots:
         }
     }
 
+    // A few rows that the file's buffer holds whole, on a disk with no room: the export fails with
+    // the system's reason (not an empty file reported as written), in either format.
+    void fewRowsOnAFullDisk_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("csv") << "csv";
+        QTest::newRow("xlsx") << "xlsx";
+    }
+    void fewRowsOnAFullDisk() {
+        QFETCH(QString, format);
+        SmallDisk disk(QStringLiteral("256k"));
+        if (!disk.isReady())
+            QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
+        const QString target = disk.path() + QStringLiteral("/房源.") + format;
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const auto model = bigModel(3);
+        QVERIFY(disk.fill(QStringLiteral("filler")));
+        QString error;
+        try {
+            TableExporter::write(ExportTable::fromModel(model.get(), {0, 1, 2}), target,
+                                 TableExporter::formatOf(target));
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(error.contains(QStringLiteral("No space left on device")), qPrintable(error));
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("房源.") + format}));
+    }
+
     void commandAsksAndTells() {
         GuiTestScope scope;
         View v;

@@ -1,8 +1,10 @@
 // The error log: what an entry holds, where the file lives, and that rotation keeps it bounded.
 #include "ErrorLog.h"
 #include "ErrorLogScope.h"
+#include "SmallDisk.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -64,6 +66,27 @@ private slots:
         QVERIFY(QFileInfo(ErrorLog::filePath()).size() <= 4096);
         QVERIFY(scope.text().endsWith(QStringLiteral(" ...(cut)\n")));
         QVERIFY(!scope.text().contains(QChar::ReplacementCharacter));
+    }
+
+    // The entry that would start a new file finds the disk full: nothing moves, so the oldest copy
+    // is not dropped for an empty log.
+    void rotationOnAFullDiskLosesNothing() {
+        ErrorLogScope scope;
+        SmallDisk disk(QStringLiteral("128k"));
+        if (!disk.isReady())
+            QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
+        qputenv("XDG_DATA_HOME", disk.path().toUtf8());
+        ErrorLog::setLimits(4096, 3);
+        int n = 0;
+        while (ErrorLog::files().size() < 3 || QFileInfo(ErrorLog::filePath()).size() < 3900)
+            QVERIFY(ErrorLog::write(QStringLiteral("Tuser_Form"), {QStringLiteral("entry %1").arg(n++)}));
+        const QString before = scope.text();
+        QVERIFY(disk.fill(QStringLiteral("filler")));
+        QVERIFY(!ErrorLog::write(QStringLiteral("Tuser_Form"),
+                                 {QStringLiteral("entry %1 ").arg(n) + QString(200, u'x')}));
+        QCOMPARE(ErrorLog::files().size(), 3);
+        QCOMPARE(scope.text(), before);
+        QVERIFY(QDir(ErrorLog::folder()).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
     }
 
     void aLogThatCannotBeWrittenIsSkipped() {

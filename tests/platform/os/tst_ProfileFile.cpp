@@ -1,5 +1,7 @@
 #include "ProfileFile.h"
+#include "SmallDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +130,34 @@ private slots:
         ProfileFile ini(m_dir.filePath(QStringLiteral("no/such/folder/x.ini")));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, ini.writeString(QStringLiteral("a"), QStringLiteral("b"),
                                                                      QStringLiteral("c")));
+    }
+
+    // A settings file on a full disk: the write fails saying so, and every line stays (an updater
+    // on a nearly full disk once left vexa.ini holding one key).
+    void fullDiskKeepsEveryLine() {
+        SmallDisk disk(QStringLiteral("64k"));
+        if (!disk.isReady())
+            QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
+        const QString path = disk.path() + QStringLiteral("/vexa.ini");
+        const QByteArray before = "[vexa]\nSubSys=Lintara\nexe=Lintara\nPublicKey=abc=\nRelease=2\n\n"
+                                  "[update]\n本店升级服务器=https://update.example.lan/lintara/\n";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        ProfileFile ini(path);
+        QVERIFY(disk.fill(QStringLiteral("filler")));
+        try {
+            ini.writeString(QStringLiteral("vexa"), QStringLiteral("Release"), QStringLiteral("3"));
+            QFAIL("the write reported success on a full disk");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("No space left on device")),
+                     e.what());
+        }
+        QCOMPARE(read(path), before);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("vexa.ini")}));
     }
 
     void garbledFileReadsAsDefaults() {

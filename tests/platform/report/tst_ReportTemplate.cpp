@@ -4,9 +4,11 @@
 #include "ReportError.h"
 #include "ReportRenderer.h"
 #include "ReportTemplate.h"
+#include "SmallDisk.h"
 
 #include <QBuffer>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -176,6 +178,29 @@ private slots:
         const QString again = dir.filePath(QStringLiteral("again.Rtm"));
         back.save(again);
         QCOMPARE(fileBytes(again), fileBytes(path));
+    }
+
+    // The designer saves on a full disk: the save fails saying so, and the template the agency
+    // had stays whole.
+    void saveOnAFullDiskKeepsTheTemplate() {
+        SmallDisk disk(QStringLiteral("256k"));
+        if (!disk.isReady())
+            QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
+        const QString path = disk.path() + QStringLiteral("/出租单.Rtm");
+        const QByteArray before = fileBytes(shippedTemplate(QStringLiteral("出租单.Rtm")));
+        writeFile(path, before);
+        ReportTemplate changed = ReportTemplate::load(path);
+        changed.margins = QMarginsF(10, 10, 10, 10);
+        QVERIFY(disk.fill(QStringLiteral("filler")));
+        try {
+            changed.save(path);
+            QFAIL("the template was reported saved on a full disk");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("No space left on device")), e.what());
+        }
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("出租单.Rtm")}));
     }
 
     void badTemplatesAreRefusedNamingTheFile_data() {
