@@ -345,7 +345,8 @@ void TForm_Update::showRecovery(const QString& text) {
 
 void TForm_Update::tellFailure(const QString& text, const QString& caption) {
     log(text);
-    Label4->setText(text);
+    // One line under the list: the reason follows the message.
+    Label4->setText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     MessageBoxService::show(this, caption, text, MsgIcon::Critical, MsgButtons::Ok);
 }
 

@@ -1,13 +1,15 @@
 // Prints the updater's download throughput for a 200 MB file from nginx on loopback beside
 // curl's on the same file, plain and through the wizard window's whole pass (list, comparison,
 // download on the pass thread), each with the size and SHA-256 check of the list row, and the
-// time of a resume after an interruption at half. LINTARA_BENCH_SMALL=1 uses a 4 MB file, so CI
-// can run every step once quickly.
+// time of a resume after an interruption at half. curl and the wizard take turns in one run, on a
+// quiet machine and again while busy processes hold every core (a loaded machine), so both see
+// the same conditions. LINTARA_BENCH_SMALL=1 uses a 4 MB file, so CI can run every step once.
 #include "FileDigest.h"
 #include "NginxServer.h"
 #include "ResumableDownload.h"
 #include "ResumeRecord.h"
 #include "TForm_Update.h"
+#include "UpdateInstaller.h"
 #include "UpdatePass.h"
 
 #include <QApplication>
@@ -19,12 +21,15 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 const qint64 Size =
@@ -34,7 +39,7 @@ QByteArray digest(const QString& path) {
     return FileDigest::sha256Hex(path);
 }
 
-double mbps(qint64 bytes, qint64 ms) {
+double mbps(qint64 bytes, double ms) {
     return ms > 0 ? bytes / 1048576.0 / (ms / 1000.0) : 0;
 }
 
@@ -51,6 +56,77 @@ double median(QList<qint64> v) {
         return 0;
     std::sort(v.begin(), v.end());
     return double(v[v.size() / 2]);
+}
+
+// Busy processes, one a core, for as long as the object lives.
+class Load {
+public:
+    explicit Load(int processes) {
+        for (int i = 0; i < processes; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            p->waitForStarted();
+            m_busy.push_back(std::move(p));
+        }
+    }
+    ~Load() {
+        for (auto& p : m_busy) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_busy;
+};
+
+struct Figures {
+    QList<qint64> curlMs;
+    QList<qint64> wizardMs;
+    qint64 wizardCpu = 0;
+    bool ok = true;
+};
+
+// One curl download of url into out, timed.
+qint64 curlOnce(const QString& url, const QString& out) {
+    QFile::remove(out);
+    QElapsedTimer t;
+    t.start();
+    QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), out, url});
+    return t.elapsed();
+}
+
+// One whole wizard pass in appDir, timed; false when it did not end ready to install.
+bool wizardOnce(const QString& appDir, const QString& staged, qint64& ms, qint64& cpu) {
+    QFile::remove(staged);
+    ResumeRecord::remove(staged, UpdateInstaller::recordFolder(appDir));
+    TForm_Update w(appDir);
+    w.show();
+    QApplication::processEvents();
+    QElapsedTimer t;
+    const qint64 cpu0 = cpuMs();
+    QEventLoop passEnded;
+    QObject::connect(&w.pass(), &UpdatePass::finished, &passEnded, &QEventLoop::quit);
+    t.start();
+    w.findChild<QPushButton*>(QStringLiteral("btn_next"))->click();
+    passEnded.exec();
+    ms = t.elapsed();
+    cpu += cpuMs() - cpu0;
+    const bool ready =
+        w.findChild<QPushButton*>(QStringLiteral("btn_next"))->text() == QStringLiteral("完成升级");
+    w.hide();
+    return ready;
+}
+
+void report(const char* label, const Figures& f, int runs) {
+    const double curl = median(f.curlMs);
+    const double wizard = median(f.wizardMs);
+    std::printf("%s curl          %7.0f ms  %8.1f MB/s\n", label, curl, mbps(Size, curl));
+    std::printf("%s wizard pass   %7.0f ms  %8.1f MB/s  cpu %lld ms  %s\n", label, wizard, mbps(Size, wizard),
+                f.wizardCpu / std::max(1, runs), f.ok ? "ok" : "FAILED");
+    if (wizard > 0)
+        std::printf("%s wizard pass throughput / curl's: %.0f%% (goal at least 85%%)\n", label,
+                    100.0 * curl / wizard);
 }
 } // namespace
 
@@ -85,40 +161,12 @@ int main(int argc, char** argv) {
     const QString url = nginx.baseUrl() + QStringLiteral("big.bin");
     const QString out = tmp.filePath(QStringLiteral("out.bin"));
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    // "window" as second argument measures the wizard pass alone (for profiling).
+    const bool windowOnly = argc > 2 && QByteArray(argv[2]) == "window";
+    const int cores = std::max(1, QThread::idealThreadCount());
     std::printf("every download of ours checks size and SHA-256 of the whole file\n");
     std::printf("file: %lld bytes from nginx on 127.0.0.1:%u, %d runs each, median\n", Size, nginx.port(),
                 runs);
-
-    // "window" as second argument measures the wizard pass alone (for profiling).
-    const bool windowOnly = argc > 2 && QByteArray(argv[2]) == "window";
-    QList<qint64> curlMs;
-    for (int r = 0; r < runs && !windowOnly; ++r) {
-        QFile::remove(out);
-        QElapsedTimer t;
-        t.start();
-        QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), out, url});
-        curlMs << t.elapsed();
-    }
-    const bool curlOk = windowOnly || digest(out) == want;
-    std::printf("curl                     %7.0f ms  %8.1f MB/s  %s\n", median(curlMs),
-                mbps(Size, qint64(median(curlMs))), curlOk ? "ok" : "WRONG CONTENT");
-
-    QList<qint64> plainMs;
-    bool plainOk = true;
-    const qint64 plainCpu0 = cpuMs();
-    for (int r = 0; r < runs && !windowOnly; ++r) {
-        QFile::remove(out);
-        ResumeRecord::remove(out);
-        ResumableDownload d;
-        QElapsedTimer t;
-        t.start();
-        plainOk = d.DownloadFile(url, out, ReleaseFile{QString(), Size, want}) && plainOk;
-        plainMs << t.elapsed();
-    }
-    const qint64 plainCpu = (cpuMs() - plainCpu0) / runs;
-    plainOk = windowOnly || (plainOk && digest(out) == want);
-    std::printf("DownloadFile (no window) %7.0f ms  %8.1f MB/s  cpu %lld ms  %s\n", median(plainMs),
-                mbps(Size, qint64(median(plainMs))), plainCpu, plainOk ? "ok" : "FAILED");
 
     // The whole wizard pass: the window shows the progress while the pass thread downloads.
     const QString appDir = tmp.filePath(QStringLiteral("program/"));
@@ -130,36 +178,58 @@ int main(int argc, char** argv) {
                       .toUtf8());
         QFile list(www + QStringLiteral("/list.htm"));
         list.open(QIODevice::WriteOnly);
-        list.write("[big.bin]\nPaths=\nsize=" + QByteArray::number(Size) + "\nsha256=" + want + "\n");
+        list.write(
+            "[/release]\nrelease=1\nSubSys=list\nexpires=2099-01-01T00:00:00Z\n\n[big.bin]\nPaths=\nsize=" +
+            QByteArray::number(Size) + "\nsha256=" + want + "\n");
     }
-    QList<qint64> windowMs;
-    bool windowOk = true;
-    qint64 windowCpu = 0;
+    const QString staged = UpdateInstaller::stagedCopy(appDir, QStringLiteral("big.bin"));
+
+    // curl and the wizard take turns, each going first every other run.
+    const auto measure = [&](Figures& f) {
+        for (int r = 0; r < runs; ++r) {
+            const auto viaCurl = [&] {
+                if (!windowOnly)
+                    f.curlMs << curlOnce(url, out);
+            };
+            qint64 ms = 0;
+            if (r % 2 == 1)
+                viaCurl();
+            f.ok = wizardOnce(appDir, staged, ms, f.wizardCpu) && f.ok;
+            f.wizardMs << ms;
+            if (r % 2 == 0)
+                viaCurl();
+        }
+        f.ok = f.ok && digest(staged) == want && (windowOnly || digest(out) == want);
+    };
+    Figures quiet;
+    measure(quiet);
+    report("quiet ", quiet, runs);
+    Figures loaded;
+    if (!windowOnly) {
+        const Load load(cores);
+        measure(loaded);
+        report("loaded", loaded, runs);
+        std::printf("(loaded: %d busy processes, one a core)\n", cores);
+    }
+    if (windowOnly)
+        return quiet.ok ? 0 : 1;
+
+    QList<qint64> plainMs;
+    bool plainOk = true;
+    const qint64 plainCpu0 = cpuMs();
     for (int r = 0; r < runs; ++r) {
-        QFile::remove(appDir + QStringLiteral("update/big.bin"));
-        ResumeRecord::remove(appDir + QStringLiteral("update/big.bin"));
-        TForm_Update w(appDir);
-        w.show();
-        QApplication::processEvents();
+        QFile::remove(out);
+        ResumeRecord::remove(out);
+        ResumableDownload d;
         QElapsedTimer t;
-        const qint64 cpu0 = cpuMs();
-        QEventLoop passEnded;
-        QObject::connect(&w.pass(), &UpdatePass::finished, &passEnded, &QEventLoop::quit);
         t.start();
-        w.findChild<QPushButton*>(QStringLiteral("btn_next"))->click();
-        passEnded.exec();
-        windowMs << t.elapsed();
-        windowCpu += cpuMs() - cpu0;
-        windowOk = windowOk && w.findChild<QPushButton*>(QStringLiteral("btn_next"))->text() ==
-                                   QStringLiteral("完成升级");
-        w.hide();
+        plainOk = d.DownloadFile(url, out, ReleaseFile{QString(), Size, want}) && plainOk;
+        plainMs << t.elapsed();
     }
-    windowOk = windowOk && digest(appDir + QStringLiteral("update/big.bin")) == want;
-    std::printf("wizard pass (window)     %7.0f ms  %8.1f MB/s  cpu %lld ms  %s\n", median(windowMs),
-                mbps(Size, qint64(median(windowMs))), windowCpu / runs, windowOk ? "ok" : "FAILED");
-    if (!windowOnly && median(windowMs) > 0)
-        std::printf("wizard pass throughput / curl's: %.0f%% (goal at least 85%%)\n",
-                    100.0 * median(curlMs) / median(windowMs));
+    const qint64 plainCpu = (cpuMs() - plainCpu0) / runs;
+    plainOk = plainOk && digest(out) == want;
+    std::printf("DownloadFile (no window) %7.0f ms  %8.1f MB/s  cpu %lld ms  %s\n", median(plainMs),
+                mbps(Size, median(plainMs)), plainCpu, plainOk ? "ok" : "FAILED");
 
     // Interrupted at half, then resumed.
     QFile::remove(out);
@@ -181,8 +251,8 @@ int main(int argc, char** argv) {
     const qint64 secondMs = t.elapsed();
     const bool resumeOk = !first && second && digest(out) == want;
     std::printf("interrupted at %lld bytes after %lld ms; resume of %lld bytes %lld ms  %8.1f MB/s  %s\n",
-                half, firstMs, Size - half, secondMs, mbps(Size - half, secondMs),
+                half, firstMs, Size - half, secondMs, mbps(Size - half, double(secondMs)),
                 resumeOk ? "ok" : "FAILED");
     nginx.stop();
-    return curlOk && plainOk && windowOk && resumeOk ? 0 : 1;
+    return quiet.ok && loaded.ok && plainOk && resumeOk ? 0 : 1;
 }

@@ -1,5 +1,6 @@
-// Test helper: installs update/<name> over <name> for each name given, journaled like Corvane,
-// and kills itself with SIGKILL right after rename number <n>, as a power cut would.
+// Test helper: installs update/staging/<name> over <name> for each name given, journaled like
+// Corvane, and kills itself with SIGKILL right after rename number <n> (0: never), as a power cut
+// would. Exits 0 when the release went in, 1 when it did not.
 //   corvane_install_and_die <program folder> <release> <n> <name>...
 #include "UpdateInstaller.h"
 
@@ -21,10 +22,9 @@ int main(int argc, char** argv) {
     });
     QList<UpdateInstaller::Item> items;
     for (int i = 4; i < args.size(); ++i)
-        items.append({dir + QStringLiteral("update/") + args[i], dir + args[i],
+        items.append({UpdateInstaller::stagedCopy(dir, args[i]), dir + args[i],
                       dir + QStringLiteral("backup/") + args[2] + QLatin1Char('/') + args[i]});
     const UpdateInstaller::Outcome out = UpdateInstaller::installAll(
-        items, [](const QString&) {},
-        {{dir + QStringLiteral("vexa.ini"), QStringLiteral("vexa"), QStringLiteral("Release"), args[2]}});
+        dir, items, [](const QString&) {}, {{QStringLiteral("Release"), args[2]}}, args[2].toLongLong());
     return out.installed ? 0 : 1;
 }

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace UpdaterTestFiles;
 
 namespace {
@@ -241,15 +243,27 @@ private slots:
         QVERIFY(readFile(local) == m_big);
     }
 
-    void serverIgnoringRangeIsNotResumed() {
+    // A plain static server answers every GET with 200 and the whole file: asked from byte zero
+    // that is the file; asked from a later byte the copy starts again from zero and takes it whole.
+    void serverIgnoringRange_data() {
+        QTest::addColumn<int>("localSize");
+        QTest::newRow("from byte zero") << 0;
+        QTest::newRow("from a later byte") << 1000;
+    }
+    void serverIgnoringRange() {
+        QFETCH(int, localSize);
         ScriptServer plain;
         QVERIFY(plain.startPlain(m_root.filePath(QStringLiteral("www"))));
-        const QString local = m_root.filePath(QStringLiteral("plain/Lintara"));
-        writeFile(local, m_big.left(1000));
-        const Run run = download(plain.baseUrl() + QStringLiteral("Lintara"), local);
-        QVERIFY(!run.ok);
-        QCOMPARE(run.log, QStringList{QStringLiteral("Lintara服务器应答与本地文件不衔接，下次从头下载")});
-        QCOMPARE(readFile(local).size(), 0);
+        const QString local = m_root.filePath(QStringLiteral("plain/%1/Lintara").arg(localSize));
+        QDir().mkpath(QFileInfo(local).path());
+        if (localSize > 0)
+            writeFile(local, m_big.left(localSize));
+        const Run run =
+            download(plain.baseUrl() + QStringLiteral("Lintara"), local, {},
+                     ReleaseFile{QString(), m_big.size(),
+                                 FileDigest::sha256Hex(m_root.filePath(QStringLiteral("www/Lintara")))});
+        QVERIFY2(run.ok, qPrintable(run.log.join('|')));
+        QCOMPARE(readFile(local), m_big);
     }
 
     // Each answer ends in bounded time, and what stays on disk is a prefix of the one true file.
@@ -287,7 +301,7 @@ private slots:
         QTest::newRow("no length on HEAD")
             << QStringList{"--mode", "no-head-length"} << 2000 << -1 << true << "文件下载完成" << 10000;
         QTest::newRow("200 to a ranged request")
-            << QStringList{"--mode", "ignore-range"} << 1000 << 10000 << false << restart << 0;
+            << QStringList{"--mode", "ignore-range"} << 1000 << 10000 << true << "文件下载完成" << 10000;
         QTest::newRow("206 without Content-Range")
             << QStringList{"--mode", "206-no-range"} << 1000 << 10000 << false << restart << 0;
         QTest::newRow("chunked 206") << QStringList{"--mode", "chunked-206"} << 1000 << 10000 << false
@@ -380,7 +394,7 @@ private slots:
     }
 
     // The file changes on the server between the HEAD and the ranged GET. Tied to the HEAD by
-    // If-Range, the GET brings the whole new file, which is not appended to the old part.
+    // If-Range, the GET brings the whole new file, which replaces the old part (never appended).
     void changedBetweenHeadAndGetIsNotAppended() {
         const QString record = m_root.filePath(QStringLiteral("requests-ifrange.log"));
         ScriptServer server;
@@ -390,10 +404,12 @@ private slots:
         QVERIFY(ResumeRecord::write(local, ResumeRecord{QString(), 10000, QStringLiteral("\"v1\"")}));
         const Run run = download(server.baseUrl() + QStringLiteral("app.exe"), local);
         QVERIFY(readFile(record).contains("\r\nIf-Range: \"v1\"\r\n"));
-        QVERIFY(!run.ok);
-        QVERIFY2(run.log.last().endsWith(QStringLiteral("服务器上的文件已改变，下次从头下载")),
-                 qPrintable(run.log.join('|')));
-        QCOMPARE(readFile(local).size(), 0);
+        QVERIFY2(run.ok, qPrintable(run.log.join('|')));
+        QByteArray reversed = pattern(10000);
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(readFile(local), reversed);
+        // A copy interrupted from here on belongs to the new file.
+        QCOMPARE(ResumeRecord::read(local).validator, QStringLiteral("\"v2\""));
     }
 
     // A server that keeps sending a byte now and then never trips the wait for data; the bound on

@@ -3,6 +3,7 @@
 #include "ReleasePublisher.h"
 #include "ReleaseSignature.h"
 #include "ScriptServer.h"
+#include "SmallDisk.h"
 #include "TestCertificates.h"
 #include "UpdateInstaller.h"
 #include "UpdateList.h"
@@ -13,7 +14,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -308,20 +314,20 @@ private slots:
         writeFile(app + QStringLiteral("a.bin"), "old a");
         writeFile(app + QStringLiteral("c.bin"), "old c");
         setTime(app + QStringLiteral("a.bin"), OldTime);
-        writeFile(app + QStringLiteral("update/a.bin"), "new a");
-        writeFile(app + QStringLiteral("update/b.sh"), "#!/bin/sh\necho new\n");
-        writeFile(app + QStringLiteral("update/c.bin"), "new c");
-        writeFile(app + QStringLiteral("update/d.bin"), "new d");
+        writeFile(UpdateInstaller::stagedCopy(app, QStringLiteral("a.bin")), "new a");
+        writeFile(UpdateInstaller::stagedCopy(app, QStringLiteral("b.sh")), "#!/bin/sh\necho new\n");
+        writeFile(UpdateInstaller::stagedCopy(app, QStringLiteral("c.bin")), "new c");
+        writeFile(UpdateInstaller::stagedCopy(app, QStringLiteral("d.bin")), "new d");
         QDir().mkpath(app + QStringLiteral("d.bin/busy")); // a folder where the file should go
         const auto item = [&](const char* name) {
             const QString n = QLatin1String(name);
-            return UpdateInstaller::Item{app + QStringLiteral("update/") + n, app + n,
+            return UpdateInstaller::Item{UpdateInstaller::stagedCopy(app, n), app + n,
                                          app + QStringLiteral("backup/") + n + QStringLiteral(".bak")};
         };
         QStringList log;
         const auto logTo = [&](const QString& line) { log << line; };
-        const UpdateInstaller::Outcome failed =
-            UpdateInstaller::installAll({item("a.bin"), item("b.sh"), item("c.bin"), item("d.bin")}, logTo);
+        const UpdateInstaller::Outcome failed = UpdateInstaller::installAll(
+            app, {item("a.bin"), item("b.sh"), item("c.bin"), item("d.bin")}, logTo);
         QVERIFY(!failed.installed);
         QVERIFY(failed.restored);
         QCOMPARE(readFile(app + QStringLiteral("a.bin")), QByteArray("old a"));
@@ -330,13 +336,13 @@ private slots:
         QCOMPARE(readFile(app + QStringLiteral("c.bin")), QByteArray("old c"));
         QVERIFY(!QFile::exists(app + QStringLiteral("b.sh")));
         QCOMPARE(log, QStringList{QStringLiteral("无法安装文件：") + app + QStringLiteral("d.bin")});
-        QVERIFY(QFile::exists(app + QStringLiteral("update/a.bin"))); // kept for another try
+        QVERIFY(QFile::exists(UpdateInstaller::stagedCopy(app, QStringLiteral("a.bin")))); // for another try
 
         QDir(app + QStringLiteral("d.bin")).removeRecursively();
         log.clear();
-        QVERIFY(
-            UpdateInstaller::installAll({item("a.bin"), item("b.sh"), item("c.bin"), item("d.bin")}, logTo)
-                .installed);
+        QVERIFY(UpdateInstaller::installAll(app, {item("a.bin"), item("b.sh"), item("c.bin"), item("d.bin")},
+                                            logTo)
+                    .installed);
         QVERIFY(log.isEmpty());
         QCOMPARE(timeOf(app + QStringLiteral("backup/a.bin.bak")), OldTime);
         QCOMPARE(readFile(app + QStringLiteral("a.bin")), QByteArray("new a"));
@@ -345,6 +351,7 @@ private slots:
         QVERIFY(QFile::permissions(app + QStringLiteral("b.sh")) & QFile::ExeOwner); // a new script runs
         QVERIFY(!(QFile::permissions(app + QStringLiteral("d.bin")) & QFile::ExeOwner));
         QVERIFY(QDir(app + QStringLiteral("update")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(UpdateInstaller::stagingFolder(app)).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     // The process dies (SIGKILL) right after one of the renames; the next start finds the journal
@@ -362,9 +369,9 @@ private slots:
         for (const char* name : {"a.bin", "b.bin"}) {
             writeFile(app + QLatin1String(name), "old " + QByteArray(name));
             setTime(app + QLatin1String(name), OldTime);
-            writeFile(app + QStringLiteral("update/") + QLatin1String(name), "new " + QByteArray(name));
+            writeFile(UpdateInstaller::stagedCopy(app, QLatin1String(name)), "new " + QByteArray(name));
         }
-        writeFile(app + QStringLiteral("update/c.bin"), "new c.bin"); // a file the release adds
+        writeFile(UpdateInstaller::stagedCopy(app, QStringLiteral("c.bin")), "new c.bin"); // a new file
         writeFile(app + QStringLiteral("vexa.ini"), "[vexa]\nSubSys=Lintara\n");
         QProcess helper;
         helper.start(QStringLiteral(CORVANE_INSTALL_AND_DIE),
@@ -375,7 +382,7 @@ private slots:
         QVERIFY(QFile::exists(app + QStringLiteral("update/") + UpdateInstaller::journalName()));
 
         const QString said = UpdateInstaller::recoverInterrupted(app);
-        QVERIFY2(said.startsWith(QStringLiteral("上次中断的升级已完成安装")), qPrintable(said));
+        QVERIFY2(said.startsWith(QStringLiteral("上次中断的升级（版本 7）已完成安装")), qPrintable(said));
         for (const char* name : {"a.bin", "b.bin", "c.bin"})
             QCOMPARE(readFile(app + QLatin1String(name)), "new " + QByteArray(name));
         for (const char* name : {"a.bin", "b.bin"}) {
@@ -384,7 +391,9 @@ private slots:
             QCOMPARE(timeOf(app + QStringLiteral("backup/7/") + QLatin1String(name)), OldTime);
         }
         QCOMPARE(UpdateSettings(app + QStringLiteral("vexa.ini")).installedRelease(), qint64(7));
+        QCOMPARE(UpdateSettings(app + QStringLiteral("vexa.ini")).subSys(), QStringLiteral("Lintara"));
         QVERIFY(QDir(app + QStringLiteral("update")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QDir(UpdateInstaller::stagingFolder(app)).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(UpdateInstaller::recoverInterrupted(app).isEmpty()); // nothing left to do
     }
 
@@ -394,7 +403,7 @@ private slots:
         for (const char* name : {"a.bin", "b.bin"}) {
             writeFile(app + QLatin1String(name), "old " + QByteArray(name));
             setTime(app + QLatin1String(name), OldTime);
-            writeFile(app + QStringLiteral("update/") + QLatin1String(name), "new " + QByteArray(name));
+            writeFile(UpdateInstaller::stagedCopy(app, QLatin1String(name)), "new " + QByteArray(name));
         }
         QProcess helper;
         helper.start(QStringLiteral(CORVANE_INSTALL_AND_DIE),
@@ -402,15 +411,17 @@ private slots:
                       QStringLiteral("b.bin")});
         QVERIFY(helper.waitForFinished(30000));
         QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
-        QVERIFY(QFile::remove(app + QStringLiteral("update/b.bin"))); // lost with the crash
+        QVERIFY(
+            QFile::remove(UpdateInstaller::stagedCopy(app, QStringLiteral("b.bin")))); // lost with the crash
         const QString said = UpdateInstaller::recoverInterrupted(app);
-        QVERIFY2(said.startsWith(QStringLiteral("上次中断的升级无法完成，已恢复原来的文件")),
+        QVERIFY2(said.startsWith(QStringLiteral("上次中断的升级（版本 8）无法完成，已恢复原来的文件")),
                  qPrintable(said));
         for (const char* name : {"a.bin", "b.bin"}) {
             QCOMPARE(readFile(app + QLatin1String(name)), "old " + QByteArray(name));
             QCOMPARE(timeOf(app + QLatin1String(name)), OldTime);
         }
-        QCOMPARE(readFile(app + QStringLiteral("update/a.bin")), QByteArray("new a.bin"));
+        QCOMPARE(readFile(UpdateInstaller::stagedCopy(app, QStringLiteral("a.bin"))),
+                 QByteArray("new a.bin"));
         QVERIFY(!QFile::exists(app + QStringLiteral("update/") + UpdateInstaller::journalName()));
     }
 
@@ -420,8 +431,8 @@ private slots:
         const QString app = m_dir.filePath(QStringLiteral("undofails/"));
         writeFile(app + QStringLiteral("a.bin"), "old a");
         setTime(app + QStringLiteral("a.bin"), OldTime);
-        writeFile(app + QStringLiteral("update/a.bin"), "new a");
-        writeFile(app + QStringLiteral("update/b.bin"), "new b");
+        writeFile(UpdateInstaller::stagedCopy(app, QStringLiteral("a.bin")), "new a");
+        writeFile(UpdateInstaller::stagedCopy(app, QStringLiteral("b.bin")), "new b");
         QDir().mkpath(app + QStringLiteral("b.bin/busy")); // b.bin cannot go in
         int renames = 0;
         UpdateInstaller::setRenameHook([&](int) {
@@ -431,12 +442,12 @@ private slots:
         });
         const auto item = [&](const char* name) {
             const QString n = QLatin1String(name);
-            return UpdateInstaller::Item{app + QStringLiteral("update/") + n, app + n,
+            return UpdateInstaller::Item{UpdateInstaller::stagedCopy(app, n), app + n,
                                          app + QStringLiteral("backup/9/") + n};
         };
         QStringList log;
-        const UpdateInstaller::Outcome out =
-            UpdateInstaller::installAll({item("a.bin"), item("b.bin")}, [&](const QString& l) { log << l; });
+        const UpdateInstaller::Outcome out = UpdateInstaller::installAll(
+            app, {item("a.bin"), item("b.bin")}, [&](const QString& l) { log << l; }, {}, 9);
         UpdateInstaller::setRenameHook({});
         QVERIFY(!out.installed);
         QVERIFY(!out.restored);
@@ -445,11 +456,260 @@ private slots:
 
         QVERIFY(QDir(app + QStringLiteral("a.bin")).removeRecursively());
         const QString said = UpdateInstaller::recoverInterrupted(app);
-        QVERIFY2(said.startsWith(QStringLiteral("上次失败的升级已恢复原来的文件")), qPrintable(said));
+        QVERIFY2(said.startsWith(QStringLiteral("上次失败的升级（版本 9）已恢复原来的文件")),
+                 qPrintable(said));
         QCOMPARE(readFile(app + QStringLiteral("a.bin")), QByteArray("old a"));
         QCOMPARE(QFileInfo(app + QStringLiteral("a.bin")).lastModified(), OldTime);
-        QCOMPARE(readFile(app + QStringLiteral("update/a.bin")), QByteArray("new a"));
+        QCOMPARE(readFile(UpdateInstaller::stagedCopy(app, QStringLiteral("a.bin"))), QByteArray("new a"));
         QVERIFY(!QFile::exists(app + QStringLiteral("update/") + UpdateInstaller::journalName()));
+    }
+
+    // A journal is read back from the disk: every path it names must lie where an install puts
+    // files, and it may set only the updater's own release and key. One that does not is kept aside
+    // and nothing it names moves; a sound one is followed.
+    void journalsAreCheckedBeforeAnythingMoves_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("sound") << QString() << QString();
+        QTest::newRow("target outside") << "target"
+                                        << "OUTSIDE";
+        QTest::newRow("target climbing out") << "target"
+                                             << "../outside.txt";
+        QTest::newRow("target in the database folder") << "target"
+                                                       << "Data/House.HDB";
+        QTest::newRow("target a settings file") << "target"
+                                                << "MyConnect.ini";
+        QTest::newRow("backup outside") << "backup"
+                                        << "../outside.txt";
+        QTest::newRow("backup elsewhere in the program") << "backup"
+                                                         << "image/a.bin";
+        QTest::newRow("copy taken from elsewhere") << "staged"
+                                                   << "image/a.bin";
+        QTest::newRow("copy the journal itself") << "staged"
+                                                 << "update/install.journal";
+        QTest::newRow("another setting") << "setting"
+                                         << "exe";
+        QTest::newRow("a release that is no number") << "setting"
+                                                     << "Release";
+        QTest::newRow("a key that is no key") << "setting"
+                                              << "PublicKey";
+    }
+    void journalsAreCheckedBeforeAnythingMoves() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        const QString root = m_dir.filePath(QStringLiteral("journalcheck/%1/").arg(QTest::currentDataTag()));
+        const QString app = root + QStringLiteral("program/");
+        const QString outside = root + QStringLiteral("outside.txt");
+        writeFile(outside, "not ours");
+        writeFile(app + QStringLiteral("a.bin"), "old a");
+        writeFile(app + QStringLiteral("image/a.bin"), "a picture");
+        writeFile(UpdateInstaller::stagedCopy(app, QStringLiteral("a.bin")), "new a");
+        writeFile(app + QStringLiteral("MyConnect.ini"), "[Connect]\nConnectOption=1\n");
+        writeFile(app + QStringLiteral("Data/House.HDB"), "the agency's data");
+        const QByteArray settings = "[vexa]\nSubSys=Lintara\nexe=Lintara\n";
+        writeFile(app + QStringLiteral("vexa.ini"), settings);
+        QJsonObject item{{"staged", "update/staging/a.bin"},
+                         {"target", "a.bin"},
+                         {"backup", "backup/3/a.bin"},
+                         {"existed", true}};
+        QJsonObject setting{{"key", "Release"}, {"value", "3"}};
+        if (field == QLatin1String("setting"))
+            setting =
+                QJsonObject{{"key", value}, {"value", value == QLatin1String("exe") ? "/bin/sh" : "x1"}};
+        else if (!field.isEmpty())
+            item[field] = value == QLatin1String("OUTSIDE") ? outside : value;
+        const QString journal = app + QStringLiteral("update/") + UpdateInstaller::journalName();
+        writeFile(journal, QJsonDocument(QJsonObject{{"state", "installing"},
+                                                     {"release", "3"},
+                                                     {"items", QJsonArray{item}},
+                                                     {"settings", QJsonArray{setting}}})
+                               .toJson());
+        const UpdateInstaller::Recovery said = UpdateInstaller::recover(app);
+        QCOMPARE(readFile(outside), QByteArray("not ours"));
+        QCOMPARE(readFile(app + QStringLiteral("MyConnect.ini")), QByteArray("[Connect]\nConnectOption=1\n"));
+        QCOMPARE(readFile(app + QStringLiteral("Data/House.HDB")), QByteArray("the agency's data"));
+        QCOMPARE(readFile(app + QStringLiteral("image/a.bin")), QByteArray("a picture"));
+        QVERIFY(!QFile::exists(journal));
+        if (field.isEmpty()) {
+            QCOMPARE(said.result, UpdateInstaller::Recovery::Result::Finished);
+            QCOMPARE(said.release, qint64(3));
+            QCOMPARE(readFile(app + QStringLiteral("a.bin")), QByteArray("new a"));
+            QCOMPARE(readFile(app + QStringLiteral("backup/3/a.bin")), QByteArray("old a"));
+            QCOMPARE(UpdateSettings(app + QStringLiteral("vexa.ini")).installedRelease(), qint64(3));
+            return;
+        }
+        QCOMPARE(said.result, UpdateInstaller::Recovery::Result::Refused);
+        QVERIFY2(said.text.contains(QStringLiteral("未执行")), qPrintable(said.text));
+        QVERIFY(QFile::exists(journal + QStringLiteral(".refused")));
+        QCOMPARE(readFile(app + QStringLiteral("a.bin")), QByteArray("old a"));
+        QCOMPARE(readFile(app + QStringLiteral("vexa.ini")), settings);
+        QVERIFY(UpdateInstaller::recover(app).text.isEmpty()); // not met again
+    }
+
+    // Each copy is on disk before anything is renamed, and the folders after the renames and before
+    // the journal goes, so a power cut never leaves empty program files with nothing to recover
+    // from. Watched from outside, in the system calls of a real install.
+    void installSyncsCopiesBeforeAndFoldersAfterTheRenames() {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        const QString app = m_dir.filePath(QStringLiteral("synced/"));
+        writeFile(app + QStringLiteral("a.bin"), "old a");
+        writeFile(UpdateInstaller::stagedCopy(app, QStringLiteral("a.bin")), "new a");
+        writeFile(UpdateInstaller::stagedCopy(app, QStringLiteral("b.bin")), "new b");
+        writeFile(app + QStringLiteral("vexa.ini"), "[vexa]\nSubSys=Lintara\n");
+        const QString trace = m_dir.filePath(QStringLiteral("synced.trace"));
+        QProcess traced;
+        traced.start(strace,
+                     {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                      QStringLiteral("trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat"),
+                      QStringLiteral("-o"), trace, QStringLiteral(CORVANE_INSTALL_AND_DIE), app,
+                      QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("a.bin"),
+                      QStringLiteral("b.bin")});
+        QVERIFY(traced.waitForFinished(60000));
+        QCOMPARE(traced.exitCode(), 0);
+        QCOMPARE(readFile(app + QStringLiteral("b.bin")), QByteArray("new b"));
+        // What was synced (by path) and renamed or removed, in order.
+        QStringList events;
+        static const QRegularExpression sync(QStringLiteral("f(?:data)?sync\\(\\d+<([^>]*)>\\) = 0"));
+        static const QRegularExpression moved(
+            QStringLiteral("rename(?:at2?)?\\((?:[^,]*, )?\"([^\"]*)\", (?:[^,]*, )?\"([^\"]*)\".*\\) = 0"));
+        static const QRegularExpression removed(
+            QStringLiteral("unlink(?:at)?\\((?:[^,]*, )?\"([^\"]*)\".*\\) = 0"));
+        for (const QString& line : QString::fromUtf8(readFile(trace)).split(QLatin1Char('\n'))) {
+            if (const auto m = sync.match(line); m.hasMatch())
+                events << QStringLiteral("sync ") + QDir::cleanPath(m.captured(1));
+            else if (const auto m = moved.match(line); m.hasMatch())
+                events << QStringLiteral("rename ") + QDir::cleanPath(m.captured(1)) +
+                              QStringLiteral(" -> ") + QDir::cleanPath(m.captured(2));
+            else if (const auto m = removed.match(line); m.hasMatch())
+                events << QStringLiteral("unlink ") + QDir::cleanPath(m.captured(1));
+        }
+        const QString program = QDir::cleanPath(app);
+        const auto indexOf = [&](const QString& prefix, qsizetype from = 0) {
+            for (qsizetype i = from; i < events.size(); ++i)
+                if (events[i].startsWith(prefix))
+                    return i;
+            return qsizetype(-1);
+        };
+        // The first and the last rename that put a new file in place.
+        qsizetype lastInstall = -1;
+        qsizetype firstInstall = -1;
+        for (qsizetype i = 0; i < events.size(); ++i)
+            for (const char* name : {"/a.bin", "/b.bin"})
+                if (events[i].startsWith(QStringLiteral("rename ")) &&
+                    events[i].endsWith(QStringLiteral(" -> ") + program + QLatin1String(name))) {
+                    lastInstall = i;
+                    if (firstInstall < 0)
+                        firstInstall = i;
+                }
+        QVERIFY2(firstInstall >= 0, qPrintable(events.join('\n')));
+        for (const char* name : {"a.bin", "b.bin"}) {
+            // The copy, by the name it has before its rename.
+            const QString into = QStringLiteral(" -> ") + program + QLatin1Char('/') + QLatin1String(name);
+            QString staged;
+            for (const QString& e : events)
+                if (e.startsWith(QStringLiteral("rename ")) && e.endsWith(into))
+                    staged = e.mid(7, e.indexOf(QStringLiteral(" -> ")) - 7);
+            const qsizetype synced = indexOf(QStringLiteral("sync ") + staged);
+            QVERIFY2(synced >= 0 && synced < firstInstall,
+                     qPrintable(QLatin1String(name) + QStringLiteral(" not synced before the renames:\n") +
+                                events.join('\n')));
+        }
+        const qsizetype journalGone = indexOf(QStringLiteral("unlink ") + program +
+                                              QStringLiteral("/update/") + UpdateInstaller::journalName());
+        QVERIFY2(journalGone > lastInstall, qPrintable(events.join('\n')));
+        for (const QString& folder : {program, program + QStringLiteral("/backup/7")}) {
+            const qsizetype synced = indexOf(QStringLiteral("sync ") + folder, lastInstall);
+            QVERIFY2(synced > lastInstall && synced < journalGone,
+                     qPrintable(folder +
+                                QStringLiteral(" not synced between the renames and the journal's end:\n") +
+                                events.join('\n')));
+        }
+    }
+
+    // A nearly full disk when the journal is written: whatever happens after (here a crash after
+    // the first rename), the next start leaves the release whole or the old files whole, never a
+    // file missing. (A journal reported written but empty was deleted as unreadable, and a file
+    // stayed in backup/.)
+    void nearlyFullDiskNeverLosesAFile() {
+        SmallDisk disk(QStringLiteral("256k"));
+        if (!disk.isReady())
+            QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
+        const QString app = disk.path() + QStringLiteral("/program/");
+        for (const char* name : {"a.bin", "b.bin"}) {
+            writeFile(app + QLatin1String(name), "old " + QByteArray(name));
+            writeFile(UpdateInstaller::stagedCopy(app, QLatin1String(name)), "new " + QByteArray(name));
+        }
+        writeFile(app + QStringLiteral("vexa.ini"), "[vexa]\nSubSys=Lintara\nRelease=6\n");
+        disk.leaveFree(4);
+        QProcess helper;
+        helper.start(QStringLiteral(CORVANE_INSTALL_AND_DIE),
+                     {app, QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("a.bin"),
+                      QStringLiteral("b.bin")});
+        QVERIFY(helper.waitForFinished(30000));
+        UpdateInstaller::recoverInterrupted(app);
+        const QByteArray a = readFile(app + QStringLiteral("a.bin"));
+        const QByteArray b = readFile(app + QStringLiteral("b.bin"));
+        QVERIFY2((a == "old a.bin" && b == "old b.bin") || (a == "new a.bin" && b == "new b.bin"),
+                 a + " / " + b);
+        const qint64 release = UpdateSettings(app + QStringLiteral("vexa.ini")).installedRelease();
+        QCOMPARE(release, a.startsWith("new") ? qint64(7) : qint64(6));
+        QCOMPARE(UpdateSettings(app + QStringLiteral("vexa.ini")).subSys(), QStringLiteral("Lintara"));
+    }
+
+    // The fetched list on a full disk: saving it fails and the earlier copy stays.
+    void listSavedOnAFullDisk() {
+        SmallDisk disk(QStringLiteral("64k"));
+        if (!disk.isReady())
+            QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
+        const QString path = disk.path() + QStringLiteral("/update/update.ini");
+        writeFile(path, "[a.dll]\nPaths=\n");
+        QVERIFY(disk.fill(QStringLiteral("filler")));
+        try {
+            UpdateListFetcher::save("[b.dll]\nPaths=\n", path);
+            QFAIL("the list was reported saved on a full disk");
+        } catch (const UpdateListFetcher::Failure& f) {
+            QVERIFY2(f.reason.contains(QStringLiteral("No space left on device")), qPrintable(f.reason));
+        }
+        QCOMPARE(readFile(path), QByteArray("[a.dll]\nPaths=\n"));
+    }
+
+    // Publishing to a full disk: the tool fails and clients keep the release published before.
+    void publishingOnAFullDisk() {
+        SmallDisk disk(QStringLiteral("256k"));
+        if (!disk.isReady())
+            QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString release = m_dir.filePath(QStringLiteral("fullpub/release"));
+        const QString server = disk.path() + QStringLiteral("/www");
+        writeFile(release + QStringLiteral("/image/empty.bmp"), "");
+        ReleasePublisher::publish(release, server, QStringLiteral("Lintara"), keys.secretKey);
+        const QByteArray list = readFile(server + QStringLiteral("/Lintara.htm"));
+        QVERIFY(disk.fill(QStringLiteral("filler")));
+        try {
+            ReleasePublisher::publish(release, server, QStringLiteral("Lintara"), keys.secretKey);
+            QFAIL("the release was reported published on a full disk");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("No space left on device")),
+                     e.what());
+        }
+        QCOMPARE(readFile(server + QStringLiteral("/Lintara.htm")), list);
+        QCOMPARE(ReleasePublisher::publishedRelease(server, QStringLiteral("Lintara")), qint64(1));
+    }
+
+    // A list valid for less than a day has expired by the time a workstation reads it.
+    void publishingRefusesAListThatExpiresAtOnce() {
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString release = m_dir.filePath(QStringLiteral("days/release"));
+        const QString server = m_dir.filePath(QStringLiteral("days/www"));
+        writeFile(release + QStringLiteral("/Lintara"), "program");
+        for (const int days : {-1, 0})
+            QVERIFY_THROWS_EXCEPTION(
+                std::runtime_error,
+                ReleasePublisher::publish(release, server, QStringLiteral("Lintara"),
+                                          ReleasePublisher::Options{keys.secretKey, 0, days, {}}));
+        QVERIFY(!QFile::exists(server + QStringLiteral("/Lintara.htm")));
     }
 
     void onlyTheLastTwoBackupsStay() {

@@ -1,3 +1,4 @@
+#include "FailureReason.h"
 #include "GuiTestScope.h"
 #include "MessageBoxService.h"
 #include "NginxServer.h"
@@ -7,8 +8,10 @@
 #include "ReleaseSignature.h"
 #include "ResumableDownload.h"
 #include "ScriptServer.h"
+#include "SmallDisk.h"
 #include "TForm_Update.h"
 #include "TestSupport.h"
+#include "UpdateInstaller.h"
 #include "UpdateList.h"
 #include "UpdatePass.h"
 #include "UpdateSettings.h"
@@ -18,6 +21,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace UpdaterTestFiles;
 
@@ -72,7 +80,16 @@ class TestUpdateWizard : public QObject {
         if (!dir.isEmpty())
             w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
-    void writeList(const QByteArray& text) { writeFile(m_www + QStringLiteral("/Lintara.htm"), text); }
+    // Hand-written lists are unsigned (the settings allow it), but still say which release they are
+    // and until when they hold.
+    static QByteArray releaseHead(qint64 release = 1) {
+        return "[/release]\nrelease=" + QByteArray::number(release) +
+               "\nSubSys=Lintara\nexpires=2099-01-01T00:00:00Z\n\n";
+    }
+    void writeList(const QByteArray& text) {
+        writeFile(m_www + QStringLiteral("/Lintara.htm"),
+                  text.contains("[/release]") ? text : releaseHead() + text);
+    }
     // Without a key the tests' hand-written lists are unsigned, which the settings must allow.
     void writeSettings(const QString& firstUrl, const QString& publicKey = QString(),
                        const QString& extra = QString()) {
@@ -100,6 +117,8 @@ class TestUpdateWizard : public QObject {
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
     }
+    // Where the wizard downloads a row's file.
+    QString staged(const QString& name) const { return UpdateInstaller::stagedCopy(m_app, name); }
     QString onlyBackupFolder() const {
         const QStringList folders =
             QDir(m_app + QStringLiteral("backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -187,7 +206,7 @@ private slots:
         writeFile(m_www + QStringLiteral("/one.txt"), "1");
         runPass(w);
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
-        QCOMPARE(readFile(m_app + QStringLiteral("update/one.txt")), QByteArray("1"));
+        QCOMPARE(readFile(staged(QStringLiteral("one.txt"))), QByteArray("1"));
     }
 
     void wholePassComparesDownloadsAndInstalls() {
@@ -243,7 +262,7 @@ private slots:
         const QStringList log = logLines(w);
         QVERIFY(
             log.contains(QStringLiteral("连接远程文件：") + m_nginx->baseUrl() + QStringLiteral("main.bmp")));
-        QVERIFY(log.contains(m_app + QStringLiteral("update/Lintara文件下载完成")));
+        QVERIFY(log.contains(staged(QStringLiteral("Lintara")) + QStringLiteral("文件下载完成")));
         QVERIFY(log.contains(QStringLiteral("readme.txt文件不需要更新，跳过下载")));
         QVERIFY(log.contains(QStringLiteral("注意：升级信息没有发布者签名，文件来源未经确认")));
         QVERIFY(readFile(m_app + QStringLiteral("update/update.ini")).endsWith("Paths=\r\n\n"));
@@ -256,14 +275,13 @@ private slots:
         QVERIFY(QFile::permissions(m_app + QStringLiteral("Lintara")) & QFile::ExeOwner);
         QCOMPARE(readFile(m_app + QStringLiteral("image/main.bmp")), newPicture);
         QCOMPARE(readFile(m_app + QStringLiteral("readme.txt")), QByteArray("local readme"));
-        // An unsigned list has no release number: its backup folder is named by the time.
         const QString backup = onlyBackupFolder();
         QVERIFY(!backup.isEmpty());
         QCOMPARE(readFile(backup + QStringLiteral("Lintara")), QByteArray("old program"));
         QCOMPARE(readFile(backup + QStringLiteral("readme.txt")), QByteArray("local readme"));
         QVERIFY(!QFile::exists(backup + QStringLiteral("image/main.bmp"))); // nothing was there
-        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/Lintara")));
-        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/main.bmp")));
+        QVERIFY(!QFile::exists(staged(QStringLiteral("Lintara"))));
+        QVERIFY(!QFile::exists(staged(QStringLiteral("main.bmp"))));
         QCOMPARE(m_started, QStringList{m_app + QStringLiteral("Lintara")});
         QVERIFY(ProgramEnd::requested());
         QVERIFY(!w.isVisible());
@@ -305,6 +323,9 @@ private slots:
         QTest::newRow("through a symbolic link")
             << QByteArray("[evil.sh]\ndatetime=2030-01-01\nPaths=plugins/\n")
             << QStringLiteral("evil.sh文件路径经过符号链接");
+        QTest::newRow("two rows joined into one file")
+            << QByteArray("[c]\ndatetime=2030-01-01\nPaths=sub/ab\n[bc]\ndatetime=2030-01-01\nPaths=sub/a\n")
+            << QStringLiteral("升级信息中有安装到同一个文件的行（sub/abc：c、bc）");
         QTest::newRow("the same name twice in other letter cases")
             << QByteArray("[GOOD.TXT]\ndatetime=2030-01-01\nPaths=image/\n")
             << QStringLiteral("升级信息中有只差大小写的文件名（good.txt、GOOD.TXT）");
@@ -331,8 +352,8 @@ private slots:
         QCOMPARE(cell(w, 0, 0), QStringLiteral("分析文件升级信息..."));
         QCOMPARE(rowImage(w, 0), int(UpdaterPictures::Failed));
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("下一步"));
-        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/good.txt")));
-        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/evil.sh")));
+        QVERIFY(!QFile::exists(staged(QStringLiteral("good.txt"))));
+        QVERIFY(!QFile::exists(staged(QStringLiteral("evil.sh"))));
         QCOMPARE(readFile(m_app + QStringLiteral("vexa.ini")), settings);
         QVERIFY(!QFile::exists(m_tmp->filePath(QStringLiteral("elsewhere/evil.sh"))));
     }
@@ -371,7 +392,7 @@ private slots:
         QCOMPARE(rowImage(w, 2), int(thirdThere ? UpdaterPictures::Downloaded : UpdaterPictures::Failed));
         QVERIFY(logLines(w).contains(QStringLiteral("已中断下载;")));
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("继续下载"));
-        const qint64 partial = QFileInfo(m_app + QStringLiteral("update/first.bin")).size();
+        const qint64 partial = QFileInfo(staged(QStringLiteral("first.bin"))).size();
         QVERIFY2(partial > 0 && partial < first.size(), qPrintable(logLines(w).join('|')));
         QCOMPARE(readFile(m_app + QStringLiteral("first.bin")), QByteArray("good old first"));
 
@@ -384,13 +405,13 @@ private slots:
         });
         runPass(w);
         QCOMPARE(firstAnnounced, first.size() - partial);
-        QCOMPARE(readFile(m_app + QStringLiteral("update/first.bin")), first);
+        QCOMPARE(readFile(staged(QStringLiteral("first.bin"))), first);
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
         click(w, "btn_next");
         QCOMPARE(readFile(m_app + QStringLiteral("first.bin")), first);
         QCOMPARE(readFile(m_app + QStringLiteral("second.bin")), QByteArray("2"));
         QCOMPARE(readFile(m_app + QStringLiteral("third.bin")), QByteArray("3"));
-        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/first.bin")));
+        QVERIFY(!QFile::exists(staged(QStringLiteral("first.bin"))));
     }
 
     void backDuringAPassEndsIt() {
@@ -414,7 +435,7 @@ private slots:
         QVERIFY(part<QPushButton>(w, "btn_next")->isEnabled());
         QVERIFY(!part<QPushButton>(w, "btn_pre")->isEnabled());
         QVERIFY(!part<QPushButton>(w, "Button2")->isEnabled());
-        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/second.bin")));
+        QVERIFY(!QFile::exists(staged(QStringLiteral("second.bin"))));
         QVERIFY(logLines(w).contains(QStringLiteral("已中断下载;")));
     }
 
@@ -447,7 +468,7 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(blocks >= 2); // blocks already under way may still be reported
         QCOMPARE(w.pass().end(), UpdatePass::End::Aborted);
-        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/second.bin")));
+        QVERIFY(!QFile::exists(staged(QStringLiteral("second.bin"))));
 
         // After a pass: leaving without installing is asked about.
         TForm_Update again(m_app);
@@ -488,6 +509,9 @@ private slots:
         QTest::newRow("empty key") << "empty key" << true << QByteArray()
                                    << QStringLiteral("升级设置中的发布者公钥无效，未安装任何文件！");
         QTest::newRow("unsigned list allowed") << "allow unsigned" << false << QByteArray() << QString();
+        QTest::newRow("unsigned list allowed where a key is set")
+            << "key and allow unsigned" << false << QByteArray()
+            << QStringLiteral("升级信息没有发布者签名，未安装任何文件！");
     }
     void signedLists() {
         QFETCH(QString, settings);
@@ -514,6 +538,8 @@ private slots:
         }
         if (settings == QLatin1String("key"))
             writeSettings(m_nginx->baseUrl(), keys.publicKey);
+        else if (settings == QLatin1String("key and allow unsigned"))
+            writeSettings(m_nginx->baseUrl(), keys.publicKey, QStringLiteral("AllowUnsigned=1\n"));
         else if (settings == QLatin1String("no key")) // misspelt, so there is none
             writeFile(m_app + QStringLiteral("vexa.ini"),
                       ("[vexa]\nSubSys=Lintara\nexe=Lintara\nPublicKye=" + keys.publicKey +
@@ -542,7 +568,7 @@ private slots:
             QCOMPARE(part<QLabel>(w, "Label4")->text(), refusal);
             QCOMPARE(cell(w, 0, 0), QStringLiteral("分析文件升级信息..."));
             QVERIFY(!QFile::exists(m_app + QStringLiteral("update/update.ini")));
-            QVERIFY(!QFile::exists(m_app + QStringLiteral("update/Lintara")));
+            QVERIFY(!QFile::exists(staged(QStringLiteral("Lintara"))));
             QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("下一步"));
             QVERIFY(part<QPushButton>(w, "btn_next")->isEnabled());
             QVERIFY(!part<QPushButton>(w, "Button2")->isEnabled());
@@ -553,7 +579,9 @@ private slots:
                  !signListed);
         click(w, "btn_next");
         QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), randomBytes(50000, 7));
-        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).installedRelease(), qint64(1));
+        // Nobody vouches for an unsigned list's number: it does not become the installed release.
+        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).installedRelease(),
+                 qint64(signListed ? 1 : 0));
         QCOMPARE(readFile(m_app + QStringLiteral("backup/1/Lintara")), QByteArray("old program"));
     }
 
@@ -586,8 +614,16 @@ private slots:
         const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
         const QString folder = m_tmp->filePath(QStringLiteral("release"));
         writeFile(folder + QStringLiteral("/Lintara"), "release program");
-        ReleasePublisher::publish(folder, m_www, subSys,
-                                  ReleasePublisher::Options{keys.secretKey, release, validDays, {}});
+        if (validDays > 0) {
+            ReleasePublisher::publish(folder, m_www, subSys,
+                                      ReleasePublisher::Options{keys.secretKey, release, validDays, {}});
+        } else {
+            // The tool publishes nothing that has expired already: a list kept from long ago.
+            const QByteArray body = ReleasePublisher::updateList(
+                folder, subSys, release, QDateTime::currentDateTimeUtc().addDays(validDays));
+            writeFile(m_www + '/' + subSys + QStringLiteral(".htm"),
+                      UpdateList::signatureLine(ReleaseSignature::sign(body, keys.secretKey)) + body);
+        }
         if (subSys != QLatin1String("Lintara"))
             QVERIFY(QFile::rename(m_www + '/' + subSys + QStringLiteral(".htm"),
                                   m_www + QStringLiteral("/Lintara.htm")));
@@ -609,53 +645,113 @@ private slots:
             QCOMPARE(MessageBoxService::last().text, refusal);
         QVERIFY(MessageBoxService::last().text.endsWith(QStringLiteral("，未安装任何文件！")));
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("下一步"));
-        QVERIFY(!QFile::exists(m_app + QStringLiteral("update/Lintara")));
+        QVERIFY(!QFile::exists(staged(QStringLiteral("Lintara"))));
         QVERIFY(!QFile::exists(m_app + QStringLiteral("Lintara")));
     }
 
-    // The publisher moves to a new key: a release signed with the old key names the new one;
-    // once it is installed, only lists signed with the new key are taken.
-    void keyRotation() {
+    // The publisher moves to a new key twice. Each list carries the chain of keys, each vouched
+    // for by the one before, so a workstation that missed the releases in between still takes the
+    // newest and moves on to its key; a list whose chain is broken is refused saying which link,
+    // and one whose chain does not hold the workstation's key says to ask for the new key.
+    void keyChain() {
         GuiTestScope scope;
-        const ReleaseSignature::KeyPair oldKey = ReleaseSignature::makeKeyPair();
-        const ReleaseSignature::KeyPair newKey = ReleaseSignature::makeKeyPair();
+        const ReleaseSignature::KeyPair first = ReleaseSignature::makeKeyPair();
+        const ReleaseSignature::KeyPair second = ReleaseSignature::makeKeyPair();
+        const ReleaseSignature::KeyPair third = ReleaseSignature::makeKeyPair();
         const QString folder = m_tmp->filePath(QStringLiteral("release"));
-        writeFile(folder + QStringLiteral("/Lintara"), "release 1");
-        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"),
-                                  ReleasePublisher::Options{oldKey.secretKey, 0, 90, newKey.publicKey});
-        QCOMPARE(UpdateSettings(folder + QStringLiteral("/vexa.ini")).publicKey(), newKey.publicKey);
-        writeSettings(m_nginx->baseUrl(), oldKey.publicKey);
-        {
-            TForm_Update w(m_app);
-            w.show();
-            runPass(w);
-            click(w, "btn_next");
-        }
+        const auto publish = [&](const QByteArray& program, const ReleaseSignature::KeyPair& key,
+                                 const QString& previous) {
+            writeFile(folder + QStringLiteral("/Lintara"), program);
+            ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"),
+                                      ReleasePublisher::Options{key.secretKey, 0, 90, previous});
+        };
+        const auto pass = [&](const QString& app) {
+            auto w = std::make_unique<TForm_Update>(app);
+            w->show();
+            runPass(*w);
+            return w;
+        };
+        // Two workstations on the first key; one installs release 1, the other misses releases.
+        publish("release 1", first, QString());
+        writeSettings(m_nginx->baseUrl(), first.publicKey);
+        const QString behind = m_tmp->filePath(QStringLiteral("behind/"));
+        writeFile(behind + QStringLiteral("vexa.ini"), readFile(m_app + QStringLiteral("vexa.ini")));
+        click(*pass(m_app), "btn_next");
         QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("release 1"));
-        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).publicKey(), newKey.publicKey);
 
-        // A list still signed with the old key is no longer taken...
-        writeFile(folder + QStringLiteral("/Lintara"), "release 2 by the old key");
-        setTime(folder + QStringLiteral("/Lintara"), QDateTime::currentDateTime().addDays(1));
-        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"), oldKey.secretKey);
+        publish("release 2", second, first.secretKey);
+        QCOMPARE(UpdateSettings(folder + QStringLiteral("/vexa.ini")).publicKey(), second.publicKey);
+        click(*pass(m_app), "btn_next");
+        QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("release 2"));
+        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).publicKey(), second.publicKey);
+
+        publish("release 3", third, second.secretKey);
+        const QByteArray third3 = readFile(m_www + QStringLiteral("/Lintara.htm"));
+        QCOMPARE(ReleasePublisher::publishedChain(m_www, QStringLiteral("Lintara")).size(), 3);
+        // The workstation that missed two releases and two keys follows the chain.
         {
-            TForm_Update w(m_app);
-            w.show();
-            runPass(w);
+            const auto w = pass(behind);
+            QCOMPARE(part<QPushButton>(*w, "btn_next")->text(), QStringLiteral("完成升级"));
+            click(*w, "btn_next");
+        }
+        QCOMPARE(readFile(behind + QStringLiteral("Lintara")), QByteArray("release 3"));
+        QCOMPARE(UpdateSettings(behind + QStringLiteral("vexa.ini")).publicKey(), third.publicKey);
+        QCOMPARE(UpdateSettings(behind + QStringLiteral("vexa.ini")).installedRelease(), qint64(3));
+
+        // A link that does not hold: the second key's vouching for the third is forged.
+        const QString forgedSetup = m_tmp->filePath(QStringLiteral("forged/"));
+        writeFile(forgedSetup + QStringLiteral("vexa.ini"),
+                  ("[vexa]\nSubSys=Lintara\nexe=Lintara\nPublicKey=" + first.publicKey +
+                   "\n[update]\n本店升级服务器=" + m_nginx->baseUrl() + "\n")
+                      .toUtf8());
+        QByteArray body;
+        QByteArray signature;
+        UpdateList::splitSignature(third3, body, signature);
+        const QString forged = ReleaseSignature::sign(
+            UpdateList::linkMessage(second.publicKey, third.publicKey), third.secretKey);
+        const QList<QByteArray> lines = body.split('\n');
+        QByteArray tampered;
+        for (const QByteArray& line : lines)
+            tampered += (line.startsWith("key=" + third.publicKey.toLatin1())
+                             ? "key=" + third.publicKey.toLatin1() + ' ' + forged.toLatin1()
+                             : line) +
+                        '\n';
+        tampered.chop(1);
+        writeList(UpdateList::signatureLine(ReleaseSignature::sign(tampered, third.secretKey)) + tampered);
+        {
+            const auto w = pass(forgedSetup);
+            QVERIFY2(MessageBoxService::last().text.startsWith(QStringLiteral("升级信息的密钥链第 2 环（") +
+                                                               second.publicKey.left(8)),
+                     qPrintable(MessageBoxService::last().text));
+            QVERIFY(!QFile::exists(forgedSetup + QStringLiteral("Lintara")));
+        }
+        // A key the chain does not hold: the workstation is told to ask for the new key.
+        const ReleaseSignature::KeyPair stranger = ReleaseSignature::makeKeyPair();
+        writeFile(forgedSetup + QStringLiteral("vexa.ini"),
+                  ("[vexa]\nSubSys=Lintara\nexe=Lintara\nPublicKey=" + stranger.publicKey +
+                   "\n[update]\n本店升级服务器=" + m_nginx->baseUrl() + "\n")
+                      .toUtf8());
+        writeList(third3);
+        {
+            const auto w = pass(forgedSetup);
+            QCOMPARE(MessageBoxService::last().text,
+                     QStringLiteral(
+                         "升级信息由发布者的新密钥签名，本机的发布者公钥不在其密钥链中；请向发布者索取新"
+                         "的公钥，写入 vexa.ini 的 PublicKey，未安装任何文件！"));
+        }
+        // Release 4, still with the third key, keeps the chain; a list signed with a retired key
+        // is not taken by a workstation that has moved on.
+        publish("release 4", third, QString());
+        QCOMPARE(ReleasePublisher::publishedChain(m_www, QStringLiteral("Lintara")).size(), 3);
+        const QByteArray retired = ReleasePublisher::updateList(folder, QStringLiteral("Lintara"), 5,
+                                                                QDateTime::currentDateTimeUtc().addDays(9));
+        writeList(UpdateList::signatureLine(ReleaseSignature::sign(retired, first.secretKey)) + retired);
+        {
+            const auto w = pass(behind);
             QCOMPARE(MessageBoxService::last().text,
                      QStringLiteral("升级信息的发布者签名无效，未安装任何文件！"));
         }
-        // ...one signed with the new key is.
-        writeFile(folder + QStringLiteral("/Lintara"), "release 3");
-        setTime(folder + QStringLiteral("/Lintara"), QDateTime::currentDateTime().addDays(1));
-        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"), newKey.secretKey);
-        TForm_Update w(m_app);
-        w.show();
-        runPass(w);
-        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
-        click(w, "btn_next");
-        QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("release 3"));
-        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).installedRelease(), qint64(3));
+        QCOMPARE(readFile(behind + QStringLiteral("Lintara")), QByteArray("release 3"));
     }
 
     // A signed release of two files whose server no longer has one: nothing is installed, and the
@@ -744,7 +840,7 @@ private slots:
         QCOMPARE(rowImage(w, 0), int(UpdaterPictures::Failed));
         QCOMPARE(rowImage(w, 1), int(UpdaterPictures::Downloaded));
         QVERIFY(logLines(w).contains(QStringLiteral("a.dll文件校验不符，已删除下载的副本")));
-        QCOMPARE(readFile(m_app + QStringLiteral("update/a.dll")).size(), 0);
+        QCOMPARE(readFile(staged(QStringLiteral("a.dll"))).size(), 0);
         // Nothing of the release goes in, not even the file that matched.
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("继续下载"));
         QCOMPARE(readFile(m_app + QStringLiteral("a.dll")), QByteArray("old a"));
@@ -811,7 +907,7 @@ private slots:
     void interruptWhileTheServerHoldsTheHeaders() {
         GuiTestScope scope;
         const QString root = m_tmp->filePath(QStringLiteral("oddroot"));
-        writeFile(root + QStringLiteral("/Lintara.htm"), "[held.bin]\nPaths=\n");
+        writeFile(root + QStringLiteral("/Lintara.htm"), releaseHead() + "[held.bin]\nPaths=\n");
         ScriptServer holding;
         QVERIFY(holding.startOdd({"--mode", "stall-headers", "--root", root}));
         writeSettings(holding.baseUrl());
@@ -828,6 +924,238 @@ private slots:
         QCOMPARE(rowImage(w, 0), int(UpdaterPictures::Failed));
         QVERIFY(logLines(w).contains(QStringLiteral("已中断下载;")));
         QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("继续下载"));
+    }
+
+    // Files are compared by content, not by date: installed files carry the time they were
+    // downloaded, and a newer release built earlier that day still replaces them.
+    void newerReleaseWithOlderFilesIsInstalled() {
+        GuiTestScope scope;
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString folder = m_tmp->filePath(QStringLiteral("release"));
+        writeSettings(m_nginx->baseUrl(), keys.publicKey);
+        const QDateTime morning = QDateTime::currentDateTime().addSecs(-3600);
+        writeFile(folder + QStringLiteral("/Lintara"), "release 2 program");
+        writeFile(folder + QStringLiteral("/image/main.bmp"), "picture");
+        setTime(folder + QStringLiteral("/Lintara"), morning);
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"),
+                                  ReleasePublisher::Options{keys.secretKey, 2, 90, {}});
+        {
+            TForm_Update w(m_app);
+            w.show();
+            runPass(w);
+            click(w, "btn_next");
+        }
+        QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("release 2 program"));
+        writeFile(folder + QStringLiteral("/Lintara"), "release 3 program");
+        setTime(folder + QStringLiteral("/Lintara"), morning.addSecs(600));
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"),
+                                  ReleasePublisher::Options{keys.secretKey, 3, 90, {}});
+        TForm_Update w(m_app);
+        w.show();
+        runPass(w);
+        QCOMPARE(cell(w, 0, 0), QStringLiteral("Lintara"));
+        QCOMPARE(cell(w, 0, 3), QStringLiteral("需要升级"));
+        QCOMPARE(cell(w, 1, 3), QStringLiteral("不需更新"));
+        click(w, "btn_next");
+        QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("release 3 program"));
+        QCOMPARE(readFile(m_app + QStringLiteral("image/main.bmp")), QByteArray("picture"));
+        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).installedRelease(), qint64(3));
+    }
+
+    // A row may carry any name, those of the updater's own files included: what it downloads never
+    // takes their place, and the next start never runs a journal that came from a server.
+    void rowsNamedLikeTheUpdatersOwnFiles() {
+        GuiTestScope scope;
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString outside = m_tmp->filePath(QStringLiteral("outside/notes.txt"));
+        writeFile(outside, "the user's own notes");
+        writeFile(m_app + QStringLiteral("MyConnect.ini"), "[Connect]\nConnectOption=1\n");
+        const QString folder = m_tmp->filePath(QStringLiteral("release"));
+        writeFile(folder + QStringLiteral("/evil.txt"), "replaced");
+        // A journal as the installer writes one, aimed outside the program folder.
+        const QJsonObject journal{
+            {"state", "installing"},
+            {"items", QJsonArray{QJsonObject{{"staged", m_app + QStringLiteral("update/evil.txt")},
+                                             {"target", outside},
+                                             {"backup", outside + QStringLiteral(".bak")},
+                                             {"existed", true}}}},
+            {"settings", QJsonArray{QJsonObject{{"file", m_app + QStringLiteral("vexa.ini")},
+                                                {"section", "vexa"},
+                                                {"key", "PublicKey"},
+                                                {"value", "attacker"}},
+                                    QJsonObject{{"file", m_app + QStringLiteral("MyConnect.ini")},
+                                                {"section", "Connect"},
+                                                {"key", "ConnectOption"},
+                                                {"value", "2"}}}}};
+        writeFile(folder + QStringLiteral("/install.journal"), QJsonDocument(journal).toJson());
+        writeFile(folder + QStringLiteral("/update.ini"), "[evil.txt]\n");
+        writeFile(folder + QStringLiteral("/missing.bin"), "gone from the server");
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"), keys.secretKey);
+        QVERIFY(QFile::remove(m_www + QStringLiteral("/1/missing.bin")));
+        writeSettings(m_nginx->baseUrl(), keys.publicKey);
+        const QByteArray settings = readFile(m_app + QStringLiteral("vexa.ini"));
+        {
+            TForm_Update w(m_app);
+            w.show();
+            runPass(w);
+            QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("继续下载"));
+        }
+        // The next start of Lintara or Corvane.
+        UpdateInstaller::recoverInterrupted(m_app);
+        QCOMPARE(readFile(outside), QByteArray("the user's own notes"));
+        QCOMPARE(readFile(m_app + QStringLiteral("vexa.ini")), settings);
+        QCOMPARE(readFile(m_app + QStringLiteral("MyConnect.ini")),
+                 QByteArray("[Connect]\nConnectOption=1\n"));
+        QVERIFY(!QFile::exists(m_app + QStringLiteral("evil.txt")));
+    }
+
+    // Where the settings allow unsigned lists, such a list still says which release it is and
+    // until when it holds, and is held to that; but nobody vouches for its number, so it never
+    // becomes the installed release that signed lists must exceed.
+    void unsignedListsAreHeldToTheirRelease_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no release section")
+            << QByteArray() << QStringLiteral("升级信息没有有效的版本号，未安装任何文件！");
+        QTest::newRow("older than the installed release")
+            << QByteArray("[/release]\nrelease=4\nSubSys=Lintara\nexpires=2099-01-01T00:00:00Z\n")
+            << QStringLiteral("升级信息的版本 4 不高于已安装的版本 5，未安装任何文件！");
+        QTest::newRow("expired")
+            << QByteArray("[/release]\nrelease=6\nSubSys=Lintara\nexpires=2001-01-01T00:00:00Z\n")
+            << QStringLiteral("升级信息已于 2001-01-01");
+        QTest::newRow("the highest number there is")
+            << QByteArray("[/release]\nrelease=9223372036854775807\nSubSys=Lintara\n"
+                          "expires=2099-01-01T00:00:00Z\n")
+            << QString();
+    }
+    void unsignedListsAreHeldToTheirRelease() {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, refusal);
+        GuiTestScope scope;
+        writeSettings(m_nginx->baseUrl(), QString(), QStringLiteral("Release=5\n"));
+        writeFile(m_www + QStringLiteral("/Lintara"), "unsigned program");
+        writeFile(m_www + QStringLiteral("/Lintara.htm"),
+                  head + "\n[Lintara]\ndatetime=2030-01-01\nPaths=\n");
+        writeFile(m_app + QStringLiteral("Lintara"), "installed program");
+        setTime(m_app + QStringLiteral("Lintara"), QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+        TForm_Update w(m_app);
+        w.show();
+        runPass(w);
+        if (!refusal.isEmpty()) {
+            QVERIFY2(MessageBoxService::last().text.startsWith(refusal),
+                     qPrintable(MessageBoxService::last().text));
+            QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("installed program"));
+            return;
+        }
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
+        click(w, "btn_next");
+        QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("unsigned program"));
+        QCOMPARE(UpdateSettings(m_app + QStringLiteral("vexa.ini")).installedRelease(), qint64(5));
+    }
+
+    // A workstation set up from a release's folder knows that release: an older list a server
+    // hands out again is refused.
+    void workstationSetUpFromAReleaseKnowsIt() {
+        GuiTestScope scope;
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString folder = m_tmp->filePath(QStringLiteral("release"));
+        writeFile(
+            folder + QStringLiteral("/vexa.ini"),
+            ("[vexa]\nSubSys=Lintara\nexe=Lintara\n\n[update]\n本店升级服务器=" + m_nginx->baseUrl() + "\n")
+                .toUtf8());
+        writeFile(folder + QStringLiteral("/Lintara"), "release 1");
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"), keys.secretKey);
+        const QByteArray first = readFile(m_www + QStringLiteral("/Lintara.htm"));
+        writeFile(folder + QStringLiteral("/Lintara"), "release 2");
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"), keys.secretKey);
+        QCOMPARE(UpdateSettings(folder + QStringLiteral("/vexa.ini")).installedRelease(), qint64(2));
+        // Set up from the release's folder; then a server hands out release 1 again.
+        for (const char* name : {"vexa.ini", "Lintara"})
+            writeFile(m_app + QLatin1String(name), readFile(folder + QLatin1Char('/') + QLatin1String(name)));
+        writeList(first);
+        TForm_Update w(m_app);
+        w.show();
+        runPass(w);
+        QCOMPARE(MessageBoxService::last().text,
+                 QStringLiteral("升级信息的版本 1 不高于已安装的版本 2，未安装任何文件！"));
+        QCOMPARE(readFile(m_app + QStringLiteral("Lintara")), QByteArray("release 2"));
+    }
+
+    // The disk fills up between the downloads and "完成升级": nothing is installed, the settings stay
+    // whole, and the wizard says the disk is full.
+    void fullDiskAtTheInstall() {
+        GuiTestScope scope;
+        SmallDisk disk(QStringLiteral("2m"));
+        if (!disk.isReady())
+            QSKIP("a small tmpfs cannot be mounted here (needs root and mount rights)");
+        const QString app = disk.path() + QStringLiteral("/program/");
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString folder = m_tmp->filePath(QStringLiteral("release"));
+        writeFile(folder + QStringLiteral("/Lintara"), randomBytes(200000, 3));
+        writeFile(folder + QStringLiteral("/Template/出租单.Rtm"), "new template");
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"),
+                                  ReleasePublisher::Options{keys.secretKey, 2, 90, {}});
+        writeFile(app + QStringLiteral("Lintara"), "old program");
+        writeFile(app + QStringLiteral("Template/出租单.Rtm"), "old template");
+        writeFile(app + QStringLiteral("vexa.ini"),
+                  ("[vexa]\nSubSys=Lintara\nexe=Lintara\nPublicKey=" + keys.publicKey +
+                   "\nRelease=1\n\n[update]\n本店升级服务器=" + m_nginx->baseUrl() + "\n")
+                      .toUtf8());
+        const QByteArray settings = readFile(app + QStringLiteral("vexa.ini"));
+        TForm_Update w(app);
+        w.show();
+        runPass(w);
+        QCOMPARE(part<QPushButton>(w, "btn_next")->text(), QStringLiteral("完成升级"));
+        QVERIFY(disk.fill(QStringLiteral("filler")));
+        click(w, "btn_next");
+        grab(w, QStringLiteral("6-disk-full"));
+        QCOMPARE(MessageBoxService::last().text, QStringLiteral("升级失败，已恢复原来的文件!!!\n") +
+                                                     FailureReason::text(FailureKind::DiskFull));
+        QCOMPARE(part<QLabel>(w, "Label4")->text(), QStringLiteral("升级失败，已恢复原来的文件!!! ") +
+                                                        FailureReason::text(FailureKind::DiskFull));
+        QCOMPARE(readFile(app + QStringLiteral("vexa.ini")), settings);
+        QCOMPARE(readFile(app + QStringLiteral("Lintara")), QByteArray("old program"));
+        QCOMPARE(readFile(app + QStringLiteral("Template/出租单.Rtm")), QByteArray("old template"));
+        QVERIFY(UpdateInstaller::recoverInterrupted(app).isEmpty());
+    }
+
+    // An install whose undo could not put an old file back leaves it in backup/<release>/ and its
+    // journal beside the downloads; installing the same release again must not delete that backup
+    // while the journal may still need it.
+    void pendingUndoKeepsItsBackup() {
+        GuiTestScope scope;
+        const ReleaseSignature::KeyPair keys = ReleaseSignature::makeKeyPair();
+        const QString folder = m_tmp->filePath(QStringLiteral("release"));
+        writeFile(folder + QStringLiteral("/a.bin"), "new a");
+        writeFile(folder + QStringLiteral("/b.bin"), "new b");
+        ReleasePublisher::publish(folder, m_www, QStringLiteral("Lintara"),
+                                  ReleasePublisher::Options{keys.secretKey, 9, 90, {}});
+        writeSettings(m_nginx->baseUrl(), keys.publicKey);
+        writeFile(m_app + QStringLiteral("a.bin"), "old a");
+        setTime(m_app + QStringLiteral("a.bin"), QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+        {
+            TForm_Update w(m_app);
+            w.show();
+            runPass(w);
+            QDir().mkpath(m_app + QStringLiteral("b.bin/busy")); // b.bin cannot go in
+            int renames = 0;
+            UpdateInstaller::setRenameHook([&](int) {
+                // The third rename takes the new a.bin back; then something takes its place.
+                if (++renames == 3)
+                    QDir().mkpath(m_app + QStringLiteral("a.bin/busy"));
+            });
+            click(w, "btn_next");
+            UpdateInstaller::setRenameHook({});
+        }
+        QCOMPARE(readFile(m_app + QStringLiteral("backup/9/a.bin")), QByteArray("old a"));
+        QVERIFY(QDir(m_app + QStringLiteral("b.bin")).removeRecursively());
+        TForm_Update w(m_app);
+        w.show();
+        runPass(w);
+        if (part<QPushButton>(w, "btn_next")->text() == QStringLiteral("完成升级"))
+            click(w, "btn_next");
+        QCOMPARE(readFile(m_app + QStringLiteral("backup/9/a.bin")), QByteArray("old a"));
+        QVERIFY(QFileInfo(m_app + QStringLiteral("a.bin")).isDir());
     }
 
     // A release made with corvane-publish, signed, read back by the wizard and installed whole.
@@ -867,6 +1195,15 @@ private slots:
         keyless.start(tool, {QStringLiteral("release"), release, m_www, QStringLiteral("Lintara")});
         QVERIFY(keyless.waitForFinished(30000));
         QCOMPARE(keyless.exitCode(), 2);
+        // A list that has expired before it is served is no release.
+        for (const char* days : {"-1", "0"}) {
+            QProcess expired;
+            expired.start(tool, {QStringLiteral("release"), release, m_www, QStringLiteral("Lintara"), secret,
+                                 QStringLiteral("--days"), QLatin1String(days)});
+            QVERIFY(expired.waitForFinished(30000));
+            QVERIFY(expired.exitCode() != 0);
+        }
+        QCOMPARE(ReleasePublisher::publishedRelease(m_www, QStringLiteral("Lintara")), qint64(1));
 
         writeSettings(m_nginx->baseUrl(), keyLine.mid(10));
         TForm_Update w(m_app);

@@ -2,7 +2,9 @@
 
 #include "FileDigest.h"
 #include "ProfileFile.h"
+#include "ReasonedError.h"
 #include "ReleaseSignature.h"
+#include "SafeFile.h"
 #include "UpdateList.h"
 #include "UpdateTarget.h"
 
@@ -10,7 +12,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -20,10 +21,58 @@ namespace {
     throw std::runtime_error(text.toStdString());
 }
 
-void writeWhole(const QString& path, const QByteArray& data) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        fail(QStringLiteral("无法写入 ") + path);
+// The system's reason goes with the publisher's message.
+template <class Write> void orFail(const Write& write) {
+    try {
+        write();
+    } catch (const ReasonedError& e) {
+        fail(e.message());
+    }
+}
+
+// The list now published in serverDir, parsed (its signature is not checked: the server folder
+// is the publisher's own).
+UpdateList publishedList(const QString& serverDir, const QString& subSys) {
+    QFile f(QDir(serverDir).filePath(subSys + QStringLiteral(".htm")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray body;
+    QByteArray signature;
+    UpdateList::splitSignature(f.readAll(), body, signature);
+    QString text;
+    if (!UpdateList::decode(body, text))
+        return {};
+    return UpdateList::parse(text);
+}
+
+// The key chain the new list carries (see UpdateList): the published one, with a link added when
+// the key changes. Without a change, a key the published chain does not end in starts afresh
+// (workstations holding another key are then told to ask for the new one).
+QList<UpdateList::ChainLink> keyChain(const QString& serverDir, const QString& subSys,
+                                      const ReleasePublisher::Options& options) {
+    if (options.secretKey.isEmpty())
+        return {};
+    const QString own = ReleaseSignature::publicKeyOf(options.secretKey);
+    if (own.isEmpty())
+        fail(QStringLiteral("私钥无效"));
+    QList<UpdateList::ChainLink> chain = publishedList(serverDir, subSys).keyChain;
+    if (options.previousSecretKey.isEmpty())
+        return !chain.isEmpty() && chain.last().key == own ? chain : QList<UpdateList::ChainLink>();
+    const QString previous = ReleaseSignature::publicKeyOf(options.previousSecretKey);
+    if (previous.isEmpty())
+        fail(QStringLiteral("上一个私钥无效"));
+    if (previous == own)
+        fail(QStringLiteral("新私钥与上一个私钥相同"));
+    if (chain.isEmpty())
+        chain.append({previous, {}});
+    if (chain.last().key == own)
+        return chain; // the change is published already
+    if (chain.last().key != previous)
+        fail(QStringLiteral("服务器上的升级信息不是用上一个私钥签名的，新密钥接不上密钥链"));
+    chain.append(
+        {own, ReleaseSignature::sign(UpdateList::linkMessage(previous, own), options.previousSecretKey)
+                  .toLatin1()});
+    return chain;
 }
 
 // The workstations' settings: never part of an update, written by the publisher for new installs.
@@ -68,15 +117,14 @@ QList<ReleasePublisher::Entry> ReleasePublisher::entries(const QString& releaseD
 }
 
 QByteArray ReleasePublisher::updateList(const QString& releaseDir, const QString& subSys, qint64 release,
-                                        const QDateTime& expires, const QString& nextPublicKey) {
+                                        const QDateTime& expires, const QList<UpdateList::ChainLink>& chain) {
     QByteArray text = "[" + QByteArray(UpdateList::ReleaseSection) + "]\n";
     text += "release=" + QByteArray::number(release) + "\n";
     text += "SubSys=" + subSys.toUtf8() + "\n";
     text += "expires=" + expires.toUTC().toString(Qt::ISODate).toUtf8() + "\n";
     text += "files=" + QByteArray::number(release) + "/\n";
-    if (!nextPublicKey.isEmpty())
-        text += "NextPublicKey=" + nextPublicKey.toLatin1() + "\n";
     text += "\n";
+    text += UpdateList::chainSection(chain);
     for (const Entry& e : entries(releaseDir)) {
         const QString path = QDir(releaseDir).filePath(e.relative);
         const QFileInfo info(path);
@@ -94,16 +142,12 @@ QByteArray ReleasePublisher::updateList(const QString& releaseDir, const QString
 }
 
 qint64 ReleasePublisher::publishedRelease(const QString& serverDir, const QString& subSys) {
-    QFile f(QDir(serverDir).filePath(subSys + QStringLiteral(".htm")));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    QByteArray body;
-    QByteArray signature;
-    UpdateList::splitSignature(f.readAll(), body, signature);
-    QString text;
-    if (!UpdateList::decode(body, text))
-        return 0;
-    return qMax<qint64>(0, UpdateList::parse(text).release());
+    return qMax<qint64>(0, publishedList(serverDir, subSys).release());
+}
+
+QList<UpdateList::ChainLink> ReleasePublisher::publishedChain(const QString& serverDir,
+                                                              const QString& subSys) {
+    return publishedList(serverDir, subSys).keyChain;
 }
 
 QStringList ReleasePublisher::publish(const QString& releaseDir, const QString& serverDir,
@@ -112,27 +156,20 @@ QStringList ReleasePublisher::publish(const QString& releaseDir, const QString& 
         fail(QStringLiteral("缺少 SubSys 名称"));
     if (QFileInfo(releaseDir).canonicalFilePath() == QFileInfo(serverDir).canonicalFilePath())
         fail(QStringLiteral("服务器目录不能就是发布目录"));
-    if (!options.nextPublicKey.isEmpty() && !ReleaseSignature::isPublicKey(options.nextPublicKey))
-        fail(QStringLiteral("下一个公钥无效"));
+    if (options.validDays < 1)
+        fail(QStringLiteral("有效期至少 1 天（--days）"));
     const qint64 published = publishedRelease(serverDir, subSys);
     const qint64 release = options.release > 0 ? options.release : published + 1;
     if (release <= published)
         fail(QStringLiteral("版本号 %1 不高于服务器上已发布的 %2").arg(release).arg(published));
-
-    // The workstation settings of this release carry the key its updates are checked with.
-    if (!options.secretKey.isEmpty()) {
-        const QString key = options.nextPublicKey.isEmpty() ? ReleaseSignature::publicKeyOf(options.secretKey)
-                                                            : options.nextPublicKey;
-        try {
-            ProfileFile(QDir(releaseDir).filePath(QStringLiteral("vexa.ini")))
-                .writeString(QStringLiteral("vexa"), QStringLiteral("PublicKey"), key);
-        } catch (const std::exception&) {
-            fail(QStringLiteral("无法写入发布目录的 vexa.ini"));
-        }
-    }
-    const QByteArray body =
-        updateList(releaseDir, subSys, release, QDateTime::currentDateTimeUtc().addDays(options.validDays),
-                   options.nextPublicKey);
+    const QList<UpdateList::ChainLink> chain = keyChain(serverDir, subSys, options);
+    const QByteArray body = updateList(releaseDir, subSys, release,
+                                       QDateTime::currentDateTimeUtc().addDays(options.validDays), chain);
+    // What a workstation would refuse is not published.
+    QString text;
+    UpdateList::decode(body, text);
+    if (const QStringList clash = UpdateList::parse(text).targetCollisions(); !clash.isEmpty())
+        fail(QStringLiteral("有文件安装到同一位置：") + clash.join(QStringLiteral("；")));
     const QByteArray list =
         options.secretKey.isEmpty()
             ? body
@@ -146,13 +183,22 @@ QStringList ReleasePublisher::publish(const QString& releaseDir, const QString& 
     QStringList written;
     for (const Entry& e : entries(releaseDir)) {
         const QString to = QDir(folder).filePath(e.name);
-        if (!QFile::copy(QDir(releaseDir).filePath(e.relative), to))
-            fail(QStringLiteral("无法复制到 ") + to);
+        orFail([&] { SafeFile::copy(QDir(releaseDir).filePath(e.relative), to); });
         written << to;
     }
+    // Workstations set up from the release folder check its updates with its key and know they
+    // hold this release, so an older list replayed to them is refused.
+    orFail([&] {
+        ProfileFile settings(QDir(releaseDir).filePath(QStringLiteral("vexa.ini")));
+        if (!options.secretKey.isEmpty())
+            settings.setString(QStringLiteral("vexa"), QStringLiteral("PublicKey"),
+                               ReleaseSignature::publicKeyOf(options.secretKey));
+        settings.setString(QStringLiteral("vexa"), QStringLiteral("Release"), QString::number(release));
+        settings.save();
+    });
     // Then the signed list in one rename: a client sees the old release or the new one.
     const QString listPath = QDir(serverDir).filePath(subSys + QStringLiteral(".htm"));
-    writeWhole(listPath, list);
+    orFail([&] { SafeFile::writeWhole(listPath, list); });
     written << listPath;
     QFile::remove(listPath + QStringLiteral(".sig"));
 

@@ -396,7 +396,7 @@ bool ResumableDownload::DownloadFile(const QString& url, const QString& localFil
     const auto restart = [&] {
         file.resize(0);
         file.seek(0);
-        ResumeRecord::remove(localFile);
+        ResumeRecord::remove(localFile, m_recordFolder);
         m_resumeOffset = 0;
     };
     bool result = false;
@@ -429,11 +429,11 @@ bool ResumableDownload::DownloadFile(const QString& url, const QString& localFil
         // Continue only a copy of this very release; anything else starts from zero.
         const ResumeRecord now{release.datetime.simplified(), total, head.validator};
         if (m_resumeOffset > 0 &&
-            (ResumeRecord::read(localFile) != now || (total >= 0 && m_resumeOffset > total)))
+            (ResumeRecord::read(localFile, m_recordFolder) != now || (total >= 0 && m_resumeOffset > total)))
             restart();
         if (total >= 0)
             checkTotal();
-        if (!ResumeRecord::write(localFile, now))
+        if (!ResumeRecord::write(localFile, now, m_recordFolder))
             throw Refusal(QStringLiteral("本地文件无法写入，取消下载"));
         if (!file.seek(m_resumeOffset))
             throw Refusal(QStringLiteral("本地文件无法写入，取消下载"));
@@ -461,18 +461,30 @@ bool ResumableDownload::DownloadFile(const QString& url, const QString& localFil
                                   ranged.rangeTotal == m_resumeOffset &&
                                   (total < 0 || total == m_resumeOffset);
         if (!alreadyWhole) {
-            if (total < 0 && ranged.rangeTotal > 0) {
+            if (total < 0 && (ranged.rangeTotal > 0 || (ranged.status == 200 && ranged.contentLength > 0))) {
                 // Without a length of its own the HEAD answer leaves it to the ranged one.
-                total = ranged.rangeTotal;
+                total = ranged.status == 200 ? ranged.contentLength : ranged.rangeTotal;
                 checkTotal();
             }
-            // The answer must carry exactly the bytes from the copy's end to the file's end.
+            // The answer must carry exactly the bytes from the copy's end to the file's end...
             const bool continues =
                 ranged.status == 206 && !ranged.chunked && total > 0 && ranged.rangeFirst == m_resumeOffset &&
                 ranged.rangeTotal == total && ranged.rangeLast == total - 1 &&
                 (ranged.contentLength < 0 || ranged.contentLength == total - m_resumeOffset);
-            if (!continues) {
-                const bool changed = ranged.status == 200 && m_resumeOffset > 0 && !head.validator.isEmpty();
+            // ...or the whole file, from a server that ignores ranges or whose file changed since
+            // the copy began: the copy then starts again from zero with this answer.
+            const bool whole = ranged.status == 200 && !ranged.chunked && total > 0 &&
+                               (ranged.contentLength < 0 || ranged.contentLength == total);
+            if (whole && m_resumeOffset > 0) {
+                restart();
+                const ResumeRecord fresh{now.datetime, total,
+                                         ranged.validator.isEmpty() ? head.validator : ranged.validator};
+                if (!ResumeRecord::write(localFile, fresh, m_recordFolder))
+                    throw Refusal(QStringLiteral("本地文件无法写入，取消下载"));
+            }
+            if (!continues && !whole) {
+                // A whole file of another length: it changed between the HEAD and the GET.
+                const bool changed = ranged.status == 200;
                 restart();
                 if (changed)
                     throw Refusal(QStringLiteral("服务器上的文件已改变，下次从头下载"));

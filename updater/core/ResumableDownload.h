@@ -25,8 +25,10 @@ struct ReleaseFile {
 // validator, then a ranged GET (tied to that validator by If-Range) from the local copy's size on,
 // appended to it. Every wait, the name lookup included, ends at once on requestCancel().
 // The partial copy stays on disk after a failure, and the next call goes on where this one
-// stopped, but only while it still belongs to the same release; an answer that does not continue
-// the copy exactly starts it again from zero. A complete copy is checked against the list row.
+// stopped, but only while it still belongs to the same release. A server that answers with the
+// whole file (200: it ignores ranges, or the file changed) has the copy start again from zero with
+// that answer; any other answer that does not continue the copy exactly starts it again from zero
+// at the next call. A complete copy is checked against the list row.
 class ResumableDownload : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +67,9 @@ public:
     // on a thread of its own, so a lookup that hangs does not hold the interrupt up.
     using Resolver = std::function<QList<QHostAddress>(const QString& host)>;
     void setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
+
+    // Where the records of partial copies go (see ResumeRecord); beside each copy by default.
+    void setRecordFolder(const QString& folder) { m_recordFolder = folder; }
 
     const QString& remoteHost() const { return m_remoteHost; }
     const QString& remotePath() const { return m_remotePath; }
@@ -123,4 +128,5 @@ private:
     int m_totalTimeout = 4 * 3600 * 1000;
     QDeadlineTimer m_total;
     Resolver m_resolver;
+    QString m_recordFolder;
 };

@@ -1,17 +1,21 @@
 #include "ResumeRecord.h"
 
+#include "SafeFile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-QString ResumeRecord::pathFor(const QString& copy) {
+QString ResumeRecord::pathFor(const QString& copy, const QString& folder) {
     const QFileInfo info(copy);
+    if (!folder.isEmpty())
+        return QDir(folder).filePath(info.fileName());
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".resume");
 }
 
-ResumeRecord ResumeRecord::read(const QString& copy) {
+ResumeRecord ResumeRecord::read(const QString& copy, const QString& folder) {
     ResumeRecord r;
-    QFile f(pathFor(copy));
+    QFile f(pathFor(copy, folder));
     if (!f.open(QIODevice::ReadOnly))
         return r;
     const QByteArray text = f.read(4096);
@@ -31,17 +35,21 @@ ResumeRecord ResumeRecord::read(const QString& copy) {
     return r;
 }
 
-bool ResumeRecord::write(const QString& copy, const ResumeRecord& record) {
-    QSaveFile f(pathFor(copy));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+bool ResumeRecord::write(const QString& copy, const ResumeRecord& record, const QString& folder) {
     // Header values end at the line break, so a value never spills into the next key.
     const auto oneLine = [](const QString& v) { return v.simplified().toUtf8(); };
-    f.write("datetime=" + oneLine(record.datetime) + "\nlength=" + QByteArray::number(record.length) +
-            "\nvalidator=" + oneLine(record.validator) + "\n");
-    return f.commit();
+    const QString path = pathFor(copy, folder);
+    try {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        SafeFile::writeWhole(path, "datetime=" + oneLine(record.datetime) +
+                                       "\nlength=" + QByteArray::number(record.length) +
+                                       "\nvalidator=" + oneLine(record.validator) + "\n");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
-void ResumeRecord::remove(const QString& copy) {
-    QFile::remove(pathFor(copy));
+void ResumeRecord::remove(const QString& copy, const QString& folder) {
+    QFile::remove(pathFor(copy, folder));
 }

@@ -13,10 +13,11 @@ public:
 
     bool operator==(const ResumeRecord&) const = default;
 
-    // The record of a copy lies beside it, hidden: ".<name>.resume".
-    static QString pathFor(const QString& copy);
+    // The record of a copy lies beside it, hidden (".<name>.resume"), or in a folder of records
+    // given (where a copy's name could be that of another copy's record): "<folder>/<name>".
+    static QString pathFor(const QString& copy, const QString& folder = QString());
     // An empty record (length -1) when there is none or it cannot be read.
-    static ResumeRecord read(const QString& copy);
-    static bool write(const QString& copy, const ResumeRecord& record);
-    static void remove(const QString& copy);
+    static ResumeRecord read(const QString& copy, const QString& folder = QString());
+    static bool write(const QString& copy, const ResumeRecord& record, const QString& folder = QString());
+    static void remove(const QString& copy, const QString& folder = QString());
 };

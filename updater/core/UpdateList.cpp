@@ -1,7 +1,11 @@
 #include "UpdateList.h"
 
+#include "UpdateTarget.h"
+
 #include <QStringDecoder>
 #include <QTimeZone>
+
+#include <algorithm>
 
 #include <iconv.h>
 
@@ -76,6 +80,7 @@ UpdateList UpdateList::parse(const QString& text) {
     UpdateList list;
     Row* row = nullptr;
     bool inRelease = false;
+    bool inKeys = false;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();
@@ -84,10 +89,11 @@ UpdateList UpdateList::parse(const QString& text) {
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
             inRelease = name == QLatin1String(ReleaseSection);
+            inKeys = name == QLatin1String(KeysSection);
             row = nullptr;
             if (inRelease) {
                 list.hasReleaseSection = true;
-            } else {
+            } else if (!inKeys) {
                 list.rows.append(Row{name, {}, {}, {}, {}});
                 row = &list.rows.last();
             }
@@ -101,7 +107,12 @@ UpdateList UpdateList::parse(const QString& text) {
         const auto is = [&](const char* k) {
             return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
         };
-        if (inRelease) {
+        if (inKeys) {
+            if (is("key")) {
+                const QStringList parts = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                list.keyChain.append({parts.value(0), parts.value(1).toLatin1()});
+            }
+        } else if (inRelease) {
             if (is("release"))
                 list.releaseText = value;
             else if (is("SubSys"))
@@ -110,8 +121,6 @@ UpdateList UpdateList::parse(const QString& text) {
                 list.expiresText = value;
             else if (is("files"))
                 list.files = value;
-            else if (is("NextPublicKey"))
-                list.nextPublicKey = value;
         } else if (row) {
             if (is("datetime"))
                 row->datetime = value;
@@ -146,4 +155,38 @@ QStringList UpdateList::caseCollisions() const {
             if (rows[i].name.compare(rows[j].name, Qt::CaseInsensitive) == 0)
                 out << rows[j].name + QStringLiteral("、") + rows[i].name;
     return out;
+}
+
+QStringList UpdateList::targetCollisions() const {
+    QStringList out;
+    QList<QPair<QString, QStringList>> seen; // joined file, the rows that land on it
+    for (const Row& r : rows) {
+        const QString target = UpdateTarget::relativeTarget(r.name, UpdateTarget::folderOf(r.paths));
+        if (target.isEmpty())
+            continue;
+        auto it = std::find_if(seen.begin(), seen.end(), [&](const QPair<QString, QStringList>& s) {
+            return s.first.compare(target, Qt::CaseInsensitive) == 0;
+        });
+        if (it == seen.end())
+            seen.append({target, {r.name}});
+        else
+            it->second << r.name;
+    }
+    for (const auto& s : seen)
+        if (s.second.size() > 1)
+            out << s.first + QStringLiteral("：") + s.second.join(QStringLiteral("、"));
+    return out;
+}
+
+QByteArray UpdateList::linkMessage(const QString& previousKey, const QString& key) {
+    return "Corvane key link\n" + previousKey.toLatin1() + "\n" + key.toLatin1() + "\n";
+}
+
+QByteArray UpdateList::chainSection(const QList<ChainLink>& chain) {
+    if (chain.isEmpty())
+        return {};
+    QByteArray text = "[" + QByteArray(KeysSection) + "]\n";
+    for (const ChainLink& link : chain)
+        text += "key=" + link.key.toLatin1() + (link.signature.isEmpty() ? "" : " " + link.signature) + "\n";
+    return text + "\n";
 }

@@ -1,10 +1,11 @@
 #include "UpdateListFetcher.h"
 
+#include "ReasonedError.h"
 #include "ResumableDownload.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 UpdateListFetcher::UpdateListFetcher() : m_client(std::make_unique<ResumableDownload>()) {
     m_client->setConnectTimeout(30000);
@@ -40,9 +41,11 @@ QByteArray UpdateListFetcher::get(const QString& url, qint64 maxBytes) {
 
 void UpdateListFetcher::save(const QByteArray& text, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text + "\n") != text.size() + 1 || !file.commit())
-        throw Failure(QStringLiteral("无法写入 ") + path, false);
+    try {
+        SafeFile::writeWhole(path, text + "\n");
+    } catch (const ReasonedError& e) {
+        throw Failure(e.message(), false);
+    }
 }
 
 void UpdateListFetcher::cancel() {

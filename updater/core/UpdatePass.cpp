@@ -1,5 +1,7 @@
 #include "UpdatePass.h"
 
+#include "FailureReason.h"
+#include "FileDigest.h"
 #include "ReleaseDate.h"
 #include "ReleaseSignature.h"
 #include "UpdateInstaller.h"
@@ -52,6 +54,7 @@ UpdatePass::UpdatePass(const QString& appDir, QObject* parent)
     // An interrupt pressed as a row or the fetch starts must not be cleared by that start.
     m_download->setOwnerClearsCancel(true);
     m_fetcher->client().setOwnerClearsCancel(true);
+    m_download->setRecordFolder(UpdateInstaller::recordFolder(m_appDir));
 }
 
 UpdatePass::~UpdatePass() {
@@ -68,6 +71,7 @@ void UpdatePass::start(const QString& baseUrl) {
     m_list = UpdateList();
     m_states.clear();
     m_signed = false;
+    m_signer.clear();
     m_allReady = false;
     m_end = End::NotRun;
     m_abort = false;
@@ -160,47 +164,51 @@ QString UpdatePass::refusalOf(const QByteArray& served) {
         return QStringLiteral("升级设置中的发布者公钥无效，未安装任何文件！");
     if (!keyValid && !m_settings.allowUnsigned())
         return QStringLiteral("升级设置中没有发布者公钥，无法确认升级信息，未安装任何文件！");
-    if (keyValid && !signature.isEmpty()) {
-        if (!ReleaseSignature::verify(body, signature, key))
-            return QStringLiteral("升级信息的发布者签名无效，未安装任何文件！");
-        m_signed = true;
-    } else if (keyValid && !m_settings.allowUnsigned()) {
+    // Where a key is set only a list signed by its holder (or by a key it led to) is taken; an
+    // unsigned list only where no key is set and the settings allow it.
+    if (keyValid && signature.isEmpty())
         return QStringLiteral("升级信息没有发布者签名，未安装任何文件！");
-    }
 
     QString text;
     if (!UpdateList::decode(body, text))
         return QStringLiteral("升级信息既不是 UTF-8 也不是 GB2312 文本，未安装任何文件！");
     m_list = UpdateList::parse(text);
     m_listText = text.toUtf8();
-
-    // A signed list must say which release of which product it is and until when it holds; an
-    // unsigned one is held to what it says.
-    if (m_signed || m_list.hasReleaseSection) {
-        if (m_list.release() < 0)
-            return QStringLiteral("升级信息没有有效的版本号") + Nothing;
-        if (m_list.subSys.compare(m_settings.subSys(), Qt::CaseInsensitive) != 0)
-            return QStringLiteral("升级信息属于其他产品（%1）").arg(m_list.subSys) + Nothing;
-        const QDateTime expires = m_list.expires();
-        if (!expires.isValid())
-            return QStringLiteral("升级信息没有有效期") + Nothing;
-        if (expires < QDateTime::currentDateTimeUtc())
-            return QStringLiteral("升级信息已于 %1 过期")
-                       .arg(expires.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
-                   Nothing;
-        if (m_list.release() <= m_settings.installedRelease())
-            return QStringLiteral("升级信息的版本 %1 不高于已安装的版本 %2")
-                       .arg(m_list.release())
-                       .arg(m_settings.installedRelease()) +
-                   Nothing;
-        if (!m_list.nextPublicKey.isEmpty() && !ReleaseSignature::isPublicKey(m_list.nextPublicKey))
-            return QStringLiteral("升级信息中的下一个发布者公钥无效") + Nothing;
+    if (keyValid) {
+        if (const QString refusal = chainRefusal(key); !refusal.isEmpty())
+            return refusal;
+        if (!ReleaseSignature::verify(body, signature, m_signer))
+            return QStringLiteral("升级信息的发布者签名无效，未安装任何文件！");
+        m_signed = true;
     }
+
+    // Every list says which release of which product it is and until when it holds; an unsigned
+    // one too, though nobody vouches for what it says.
+    if (m_list.release() < 0)
+        return QStringLiteral("升级信息没有有效的版本号") + Nothing;
+    if (m_list.subSys.compare(m_settings.subSys(), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("升级信息属于其他产品（%1）").arg(m_list.subSys) + Nothing;
+    const QDateTime expires = m_list.expires();
+    if (!expires.isValid())
+        return QStringLiteral("升级信息没有有效期") + Nothing;
+    if (expires < QDateTime::currentDateTimeUtc())
+        return QStringLiteral("升级信息已于 %1 过期")
+                   .arg(expires.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
+               Nothing;
+    if (m_list.release() <= m_settings.installedRelease())
+        return QStringLiteral("升级信息的版本 %1 不高于已安装的版本 %2")
+                   .arg(m_list.release())
+                   .arg(m_settings.installedRelease()) +
+               Nothing;
     if (!m_list.files.isEmpty() &&
         UpdateTarget::relativeTarget(QStringLiteral("x"), m_list.files + QLatin1Char('/')).isEmpty())
         return QStringLiteral("升级信息中的文件夹无效") + Nothing;
     if (const QStringList clash = m_list.caseCollisions(); !clash.isEmpty())
         return QStringLiteral("升级信息中有只差大小写的文件名（%1）").arg(clash.join(QStringLiteral("；"))) +
+               Nothing;
+    if (const QStringList clash = m_list.targetCollisions(); !clash.isEmpty())
+        return QStringLiteral("升级信息中有安装到同一个文件的行（%1）")
+                   .arg(clash.join(QStringLiteral("；"))) +
                Nothing;
     // One refused row refuses the whole release: installing the rest would leave a mixed program.
     for (const UpdateList::Row& r : m_list.rows) {
@@ -215,6 +223,33 @@ QString UpdatePass::refusalOf(const QByteArray& served) {
         if (m_signed && (r.sizeText.isEmpty() || r.sha256.isEmpty()))
             return r.name + QStringLiteral("文件没有长度或校验值") + Nothing;
     }
+    return {};
+}
+
+QString UpdatePass::chainRefusal(const QString& key) {
+    m_signer = key;
+    const QList<UpdateList::ChainLink>& chain = m_list.keyChain;
+    if (chain.isEmpty())
+        return {};
+    qsizetype from = -1;
+    for (qsizetype i = 0; i < chain.size() && from < 0; ++i)
+        if (chain[i].key == key)
+            from = i;
+    if (from < 0)
+        return QStringLiteral("升级信息由发布者的新密钥签名，本机的发布者公钥不在其密钥链中；"
+                              "请向发布者索取新的公钥，写入 vexa.ini 的 PublicKey") +
+               Nothing;
+    // Each key after ours is vouched for by the one before it.
+    for (qsizetype i = from + 1; i < chain.size(); ++i) {
+        if (!ReleaseSignature::isPublicKey(chain[i].key) ||
+            !ReleaseSignature::verify(UpdateList::linkMessage(chain[i - 1].key, chain[i].key),
+                                      chain[i].signature, chain[i - 1].key))
+            return QStringLiteral("升级信息的密钥链第 %1 环（%2… → %3…）签名无效")
+                       .arg(i)
+                       .arg(chain[i - 1].key.left(8), chain[i].key.left(8)) +
+                   Nothing;
+    }
+    m_signer = chain.last().key;
     return {};
 }
 
@@ -240,43 +275,59 @@ int UpdatePass::handleRow(int row) {
     QDateTime local;
     if (!UpdateInstaller::GetFileDateTime(target, local)) {
         emit rowStatus(row, QStringLiteral("需要创建"));
+    } else if (!release.sha256.isEmpty()) {
+        // By content: installed files carry the time they were downloaded, not the release's.
+        const bool same = (release.size < 0 || QFileInfo(target).size() == release.size) &&
+                          FileDigest::sha256Hex(target).compare(release.sha256, Qt::CaseInsensitive) == 0;
+        if (same)
+            return upToDate(row, r.name);
+        emit rowStatus(row, QStringLiteral("需要升级"));
     } else {
+        // A list without hashes (an unsigned one) can only be compared by date.
         const QDateTime releaseDate = ReleaseDate::parse(r.datetime);
         if (!releaseDate.isValid()) {
             emit logLine(r.name + QStringLiteral("修改日期无法识别，跳过下载"));
             emit rowFinished(row, Failed);
             return Failed;
         }
-        if (releaseDate <= local) {
-            emit rowStatus(row, QStringLiteral("不需更新"));
-            emit logLine(r.name + QStringLiteral("文件不需要更新，跳过下载"));
-            emit rowFinished(row, UpToDate);
-            return UpToDate;
-        }
+        if (releaseDate <= local)
+            return upToDate(row, r.name);
         emit rowStatus(row, QStringLiteral("需要升级"));
     }
-    QDir().mkpath(m_appDir + QStringLiteral("update"));
-    const bool ok = m_download->DownloadFile(remote, m_appDir + QStringLiteral("update/") + r.name, release);
+    QDir().mkpath(UpdateInstaller::stagingFolder(m_appDir));
+    const bool ok = m_download->DownloadFile(remote, UpdateInstaller::stagedCopy(m_appDir, r.name), release);
     emit rowFinished(row, ok ? Downloaded : Failed);
     return ok ? Downloaded : Failed;
 }
 
+int UpdatePass::upToDate(int row, const QString& name) {
+    emit rowStatus(row, QStringLiteral("不需更新"));
+    emit logLine(name + QStringLiteral("文件不需要更新，跳过下载"));
+    emit rowFinished(row, UpToDate);
+    return UpToDate;
+}
+
 QString UpdatePass::backupFolder() const {
-    if (m_list.release() > 0)
-        return QString::number(m_list.release());
-    return m_releaseStamp;
+    return QString::number(m_list.release());
 }
 
 UpdatePass::InstallResult UpdatePass::install() {
     InstallResult result;
     wait();
     if (!readyToInstall()) {
-        result.restored = true;
         result.message = QStringLiteral("升级文件没有全部下载，未安装任何文件!!!");
         return result;
     }
-    if (m_list.release() <= 0)
-        m_releaseStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // An earlier install's journal is finished or undone first: its backups may hold the only
+    // copies of the old files, so nothing under backup/ goes while it is there.
+    if (const UpdateInstaller::Recovery earlier = UpdateInstaller::recover(m_appDir); !earlier.text.isEmpty())
+        emit logLine(earlier.text);
+    if (UpdateInstaller::journalPending(m_appDir)) {
+        result.restored = false;
+        result.message =
+            QStringLiteral("上次的升级还没有完成恢复，原来的文件在 backup/ 中，未安装任何文件!!!");
+        return result;
+    }
     const QString backupRoot = m_appDir + QStringLiteral("backup/");
     const QString backupDir = backupRoot + backupFolder() + QLatin1Char('/');
     // What an earlier, undone try of this release left there is not a backup of anything.
@@ -287,24 +338,26 @@ UpdatePass::InstallResult UpdatePass::install() {
         const QString relative = UpdateTarget::relativeTarget(r.name, UpdateTarget::folderOf(r.paths));
         if (m_states[i] == Downloaded)
             items.append(
-                {m_appDir + QStringLiteral("update/") + r.name, m_appDir + relative, backupDir + relative});
+                {UpdateInstaller::stagedCopy(m_appDir, r.name), m_appDir + relative, backupDir + relative});
         else
             UpdateInstaller::backup(m_appDir + relative, backupDir + relative);
     }
+    // Only a signed list's number becomes the installed release, and only a signed list moves the
+    // workstation on to the key at the end of its chain.
     QList<UpdateInstaller::Setting> settings;
-    const QString vexa = m_appDir + QStringLiteral("vexa.ini");
-    if (m_list.release() > 0)
-        settings.append(
-            {vexa, QStringLiteral("vexa"), QStringLiteral("Release"), QString::number(m_list.release())});
-    if (m_signed && !m_list.nextPublicKey.isEmpty())
-        settings.append({vexa, QStringLiteral("vexa"), QStringLiteral("PublicKey"), m_list.nextPublicKey});
+    if (m_signed) {
+        settings.append({QStringLiteral("Release"), QString::number(m_list.release())});
+        if (m_signer != m_settings.publicKey())
+            settings.append({QStringLiteral("PublicKey"), m_signer});
+    }
     const UpdateInstaller::Outcome out = UpdateInstaller::installAll(
-        items, [this](const QString& line) { emit logLine(line); }, settings);
+        m_appDir, items, [this](const QString& line) { emit logLine(line); }, settings, m_list.release());
     result.installed = out.installed;
     result.restored = out.restored;
     if (out.installed) {
-        // The last two releases stay restorable by hand.
-        UpdateInstaller::pruneBackups(backupRoot, 2);
+        // The last two releases stay restorable by hand; a backup goes only once no journal needs it.
+        if (!UpdateInstaller::journalPending(m_appDir))
+            UpdateInstaller::pruneBackups(backupRoot, 2);
         m_end = End::NotRun;
     } else if (out.restored) {
         result.message = QStringLiteral("升级失败，已恢复原来的文件!!!");
@@ -313,5 +366,7 @@ UpdatePass::InstallResult UpdatePass::install() {
                                         "原来的文件在 backup/%1/ 中!!!")
                              .arg(backupFolder());
     }
+    if (!result.message.isEmpty() && out.kind != FailureKind::Unknown)
+        result.message += QLatin1Char('\n') + FailureReason::text(out.kind);
     return result;
 }

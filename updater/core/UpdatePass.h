@@ -16,11 +16,12 @@
 class QThread;
 class UpdateListFetcher;
 
-// One pass of the updater without any window: fetch the update list, check it (signature,
-// release number, product, expiry, every row's path, size and hash), compare each row with the
-// installed file and download what is newer or missing into update/, then, on request, install
-// the release all or nothing. The fetching and downloading run on a thread of their own, so the
-// window that observes the pass through its signals never waits inside a handler.
+// One pass of the updater without any window: fetch the update list, check it (signature and key
+// chain, release number, product, expiry, every row's path, size and hash), compare each row with
+// the installed file (by hash where the list gives one) and download what differs or is missing
+// into update/staging/, then, on request, install the release all or nothing. The fetching and downloading
+// run on a thread of their own, so the window that observes the pass through its signals never waits inside a
+// handler.
 class UpdatePass : public QObject {
     Q_OBJECT
 public:
@@ -84,7 +85,11 @@ signals:
 private:
     void run();
     QString refusalOf(const QByteArray& served);
+    // Follows the list's key chain from the workstation's key; sets m_signer, the key the list
+    // must be signed with. Empty when the chain holds.
+    QString chainRefusal(const QString& key);
     int handleRow(int row);
+    int upToDate(int row, const QString& name);
 
     QString m_appDir;
     QString m_baseUrl;
@@ -92,12 +97,12 @@ private:
     UpdateList m_list;
     QByteArray m_listText;
     bool m_signed = false;
+    QString m_signer;
     QList<int> m_states;
     bool m_allReady = false;
     End m_end = End::NotRun;
     bool m_running = false;
     std::atomic<bool> m_abort = false;
-    QString m_releaseStamp;
     QElapsedTimer m_progressSent; // pass thread only
     qint64 m_progressFloor = -1;
     std::unique_ptr<ResumableDownload> m_download;

@@ -2,11 +2,11 @@
 // server serves (the files, the update list and its signature).
 #include "ReleasePublisher.h"
 #include "ReleaseSignature.h"
+#include "SafeFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <exception>
@@ -20,10 +20,11 @@ const char* const Usage =
     "  corvane-publish release <发布目录> <服务器目录> <SubSys> <私钥文件> [选项]\n"
     "  corvane-publish release <发布目录> <服务器目录> <SubSys> --unsigned [选项]\n"
     "      发布目录的布局与程序目录相同; 文件复制到服务器目录下以版本号命名的新文件夹,\n"
-    "      最后一步写出签名的 <SubSys>.htm; 公钥写入发布目录的 vexa.ini。\n"
-    "      选项: --release <版本号>  (默认比服务器上已发布的大 1)\n"
-    "            --days <天数>       (升级信息的有效期, 默认 90)\n"
-    "            --next-key <公钥>   (更换密钥: 以后的版本由这个公钥对应的私钥签名)\n"
+    "      最后一步写出签名的 <SubSys>.htm; 公钥和版本号写入发布目录的 vexa.ini。\n"
+    "      选项: --release <版本号>          (默认比服务器上已发布的大 1)\n"
+    "            --days <天数>               (升级信息的有效期, 至少 1, 默认 90)\n"
+    "            --previous-key <旧私钥文件>  (更换密钥: 用新私钥发布, 旧私钥为新公钥作保,\n"
+    "                                         错过几个版本的电脑也能顺着密钥链接受)\n"
     "      --unsigned 发布不签名的升级信息, 只有 vexa.ini 设了 AllowUnsigned=1 的电脑接受。\n";
 
 QByteArray readKey(const QString& path) {
@@ -34,12 +35,7 @@ QByteArray readKey(const QString& path) {
 }
 
 void writeKey(const QString& path, const QByteArray& text, QFileDevice::Permissions perms) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text + "\n") != text.size() + 1)
-        throw std::runtime_error(("无法写入 " + path).toStdString());
-    f.setPermissions(perms);
-    if (!f.commit())
-        throw std::runtime_error(("无法写入 " + path).toStdString());
+    SafeFile::writeWhole(path, text + "\n", perms);
 }
 
 int run(const QStringList& args, QTextStream& out) {
@@ -68,8 +64,8 @@ int run(const QStringList& args, QTextStream& out) {
                 options.release = args[++i].toLongLong(&ok);
             else if (a == QLatin1String("--days") && hasValue)
                 options.validDays = args[++i].toInt(&ok);
-            else if (a == QLatin1String("--next-key") && hasValue)
-                options.nextPublicKey = args[++i].trimmed().remove(QStringLiteral("PublicKey="));
+            else if (a == QLatin1String("--previous-key") && hasValue)
+                options.previousSecretKey = QString::fromLatin1(readKey(args[++i]));
             else if (i == 4 && !a.startsWith(QLatin1String("--")))
                 options.secretKey = QString::fromLatin1(readKey(a));
             else
