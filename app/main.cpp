@@ -16,6 +16,7 @@
 #include "Twd3_Form.h"
 #include "Twd4_Form.h"
 #include "UpdateInstaller.h"
+#include "UpdateRecoveryNotice.h"
 
 #include "FollowUpReminder.h"
 #include "ShowAlarmForm.h"
@@ -105,9 +106,16 @@ int main(int argc, char** argv) {
     clock.start();
 
     GuardedApplication app(argc, argv);
-    UpdateInstaller::recoverInterrupted(QCoreApplication::applicationDirPath());
     QCoreApplication::setApplicationName(QStringLiteral("房屋中介管理系统"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("房屋中介管理系统"));
+    // An install cut short by a crash or power cut is completed or undone before anything else;
+    // what that did goes to the log now (named, so it lands in the program's data folder) and is
+    // told after the login.
+    const UpdateInstaller::Recovery recovered =
+        UpdateInstaller::recover(QCoreApplication::applicationDirPath());
+    UpdateRecoveryNotice recovery(recovered.text,
+                                  recovered.result == UpdateInstaller::Recovery::Result::NotRestored ||
+                                      recovered.result == UpdateInstaller::Recovery::Result::Refused);
     // Only an end request ends the program: hiding the login window must not.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     ProgramLook::loadQtTranslations(app);
@@ -131,7 +139,10 @@ int main(int argc, char** argv) {
     new Twd3_Form(main.get(), actions);
     new Twd4_Form(main.get(), actions);
     TmainForm* shown = main.get();
-    QObject::connect(login.get(), &TLoginWin::loggedIn, shown, [shown] { shown->showMaximized(); });
+    QObject::connect(login.get(), &TLoginWin::loggedIn, shown, [shown, &recovery] {
+        shown->showMaximized();
+        recovery.tell(shown);
+    });
 
     std::unique_ptr<StartupProbe> probe;
     if (qEnvironmentVariableIntValue("LINTARA_STARTUP_PROBE") == 1)
