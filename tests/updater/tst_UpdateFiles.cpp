@@ -1,3 +1,5 @@
+#include "DigestPipe.h"
+#include "FileDigest.h"
 #include "NginxServer.h"
 #include "ReleaseDate.h"
 #include "ReleasePublisher.h"
@@ -23,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+
+#include <cstring>
 
 using namespace UpdaterTestFiles;
 
@@ -710,6 +714,27 @@ private slots:
                 ReleasePublisher::publish(release, server, QStringLiteral("Lintara"),
                                           ReleasePublisher::Options{keys.secretKey, 0, days, {}}));
         QVERIFY(!QFile::exists(server + QStringLiteral("/Lintara.htm")));
+    }
+
+    // Blocks hashed on the pipe's own thread, more of them than it holds at once and of every size,
+    // give the hash of the bytes in the order they were handed on, after a part fed directly.
+    void digestPipeKeepsTheOrder() {
+        const QByteArray bytes = randomBytes(3 * 1024 * 1024 + 17, 5);
+        const QString head = m_dir.filePath(QStringLiteral("pipe-head.bin"));
+        writeFile(head, bytes.left(1000));
+        DigestPipe pipe(4096, 4);
+        QVERIFY(pipe.digest().addFile(head, -1));
+        qint64 at = 1000;
+        for (int step = 1; at < bytes.size(); step = (step * 7 + 97) % 4096 + 1) {
+            const qint64 n = qMin<qint64>(step, bytes.size() - at);
+            char* block = pipe.acquire();
+            std::memcpy(block, bytes.constData() + at, size_t(n));
+            pipe.submit(block, n);
+            at += n;
+        }
+        FileDigest whole;
+        whole.add(bytes.constData(), bytes.size());
+        QCOMPARE(pipe.hex(), whole.hex());
     }
 
     void onlyTheLastTwoBackupsStay() {

@@ -1,5 +1,6 @@
 #include "ResumableDownload.h"
 
+#include "DigestPipe.h"
 #include "FileDigest.h"
 #include "ResumeRecord.h"
 
@@ -456,7 +457,10 @@ bool ResumableDownload::DownloadFile(const QString& url, const QString& localFil
         if (ranged.status >= 300 && ranged.status < 400)
             throw Refusal(QStringLiteral("服务器要求转向其他地址，不予跟随，取消下载"));
         const bool hashing = !release.sha256.isEmpty();
-        FileDigest digest;
+        // The hash grows with the copy on a thread of its own, so checking it costs no second
+        // reading of the file and, with a core to spare, no time.
+        const std::unique_ptr<DigestPipe> digest =
+            hashing ? std::make_unique<DigestPipe>(BlockSize) : nullptr;
         const bool alreadyWhole = ranged.status == 416 && m_resumeOffset > 0 &&
                                   ranged.rangeTotal == m_resumeOffset &&
                                   (total < 0 || total == m_resumeOffset);
@@ -492,21 +496,20 @@ bool ResumableDownload::DownloadFile(const QString& url, const QString& localFil
             }
             const qint64 announced = total - m_resumeOffset;
             qint64 received = 0;
-            // The hash grows with the copy, so checking it costs no second reading of the file.
-            if (hashing && !digest.addFile(localFile, m_resumeOffset))
+            if (hashing && !digest->digest().addFile(localFile, m_resumeOffset))
                 throw Refusal(QStringLiteral("本地文件无法读取，取消下载"));
-            QByteArray block(BlockSize, Qt::Uninitialized);
-            char* buffer = block.data();
+            QByteArray block(hashing ? 0 : BlockSize, Qt::Uninitialized);
             while (received < announced) {
                 if (socket->bytesAvailable() == 0 && !waitReadable(*socket, QDeadlineTimer(m_bodyTimeout)))
                     throw ConnectionFailure(QStringLiteral("服务器中途断开连接"));
+                char* buffer = hashing ? digest->acquire() : block.data();
                 const qint64 n = socket->read(buffer, qMin(BlockSize, announced - received));
                 if (n < 0)
                     throw ConnectionFailure(socket->errorString());
                 if (n > 0 && file.write(buffer, n) != n)
                     throw Refusal(QStringLiteral("本地文件无法写入，取消下载"));
                 if (hashing)
-                    digest.add(buffer, n);
+                    digest->submit(buffer, n);
                 received += n;
                 emit progress(announced, received);
                 pump();
@@ -516,7 +519,7 @@ bool ResumableDownload::DownloadFile(const QString& url, const QString& localFil
         // A copy that was already whole is hashed from the disk.
         const QByteArray got = !hashing       ? QByteArray()
                                : alreadyWhole ? FileDigest::sha256Hex(localFile)
-                                              : digest.hex();
+                                              : digest->hex();
         if (hashing && got.compare(release.sha256.trimmed(), Qt::CaseInsensitive) != 0) {
             restart();
             throw Refusal(QStringLiteral("文件校验不符，已删除下载的副本"));
