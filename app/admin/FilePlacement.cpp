@@ -2,6 +2,8 @@
 
 #include "DbError.h"
 #include "FailureReason.h"
+#include "ReasonedError.h"
+#include "SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,14 +26,13 @@ DbError systemError(const QString& what) {
                    FailureReason::fromErrno(error));
 }
 
-// The rename only survives a power cut once the folder itself is on disk.
+// The rename only survives a power cut once the folder itself is on disk; the file is in place
+// by now whatever the sync says.
 void syncFolder(const QString& file) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    try {
+        SafeFile::syncFolder(QFileInfo(file).absolutePath());
+    } catch (const ReasonedError&) {
+    }
 }
 
 constexpr size_t kCopyChunk = 8 << 20;
@@ -134,9 +135,10 @@ void FilePlacement::keepCopy(const QString& path, const QString& copy) {
         syncFolder(copy);
         return;
     }
-    if (!QFile::copy(path, copy)) {
-        QFile::remove(copy);
-        throw DbError(QStringLiteral("无法保留 %1 的副本 %2").arg(path, copy));
+    try {
+        SafeFile::copy(path, copy);
+    } catch (const ReasonedError& e) {
+        throw DbError(QStringLiteral("无法保留 %1 的副本 %2: %3").arg(path, copy, e.detail()), e.kind());
     }
 }
 
