@@ -25,8 +25,9 @@ QString systemText(int error) {
 }
 
 [[noreturn]] void throwFor(const QString& what, const QString& path, int error) {
-    throw ReasonedError(QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), systemText(error)),
-                        FailureReason::fromErrno(error), systemText(error));
+    throw ReasonedError(
+        QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), systemText(error)),
+        FailureReason::fromErrno(error), systemText(error));
 }
 
 mode_t modeOf(QFileDevice::Permissions p) {

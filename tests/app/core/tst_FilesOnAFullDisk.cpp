@@ -5,8 +5,8 @@
 #include "PhotoImport.h"
 #include "PhotoSamples.h"
 #include "PhotoStore.h"
-#include "RecordFamily.h"
 #include "ReasonedError.h"
+#include "RecordFamily.h"
 #include "SessionTestBed.h"
 #include "SmallDisk.h"
 
@@ -66,7 +66,8 @@ private slots:
         QVERIFY(ready.error.isEmpty());
         const QString lease = LeaseFamily::get().table;
         const int id = bed.insertLease({{QStringLiteral("房屋地址"), QStringLiteral("文三路 1 号")}});
-        const qint64 photo = PhotoStore::add(bed.connection(), lease, id, {ready.photo}, QStringLiteral("zs")).front();
+        const qint64 photo =
+            PhotoStore::add(bed.connection(), lease, id, {ready.photo}, QStringLiteral("zs")).front();
         const QString earlier = disk.path() + QStringLiteral("/00000001-1.jpg");
         {
             QFile f(earlier);
