@@ -96,19 +96,18 @@ void SafeFile::fail(int error) {
 void SafeFile::open(std::optional<QFileDevice::Permissions> permissions) {
     cancel();
     m_finished = false;
-    mode_t mode = 0666;
-    bool exact = false;
+    // A mode asked for, or that of the file replaced, is set exactly once the file is there; a new
+    // file gets what the umask leaves of 0666, like any file made by the program.
+    std::optional<mode_t> mode;
     struct stat old {};
-    if (permissions) {
+    if (permissions)
         mode = modeOf(*permissions);
-        exact = true;
-    } else if (::stat(native(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+    else if (::stat(native(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode))
         mode = old.st_mode & 07777;
-        exact = true;
-    }
     for (int tries = 0;; ++tries) {
         m_temporary = temporaryBeside(m_target);
-        m_fd = ::open(native(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        m_fd = ::open(native(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                      mode ? 0600 : 0666);
         if (m_fd >= 0)
             break;
         const int error = errno;
@@ -116,13 +115,7 @@ void SafeFile::open(std::optional<QFileDevice::Permissions> permissions) {
         if (error != EEXIST || tries > 16)
             throwFor(CannotWrite, m_target, error);
     }
-    // The mode is set on the descriptor, so the umask does not narrow a mode asked for.
-    if (!exact) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    if (::fchmod(m_fd, mode) != 0)
+    if (mode && ::fchmod(m_fd, *mode) != 0)
         fail(errno);
 }
 
@@ -222,6 +215,10 @@ void SafeFile::commitWritten(const QString& written, const QString& target) {
     const int fd = ::open(native(written).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         drop(errno);
+    // The new file takes the mode of the one it replaces, as open() gives it.
+    struct stat old {};
+    if (::stat(native(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
     const int synced = syncDescriptor(fd);
     const int error = errno;
     ::close(fd);
