@@ -9,7 +9,7 @@ packages=(
     libqt6sql6-psql libqt6sql6-odbc libqt6sql6-sqlite
     libsqlcipher-dev sqlcipher libsodium-dev
     unixodbc-dev tdsodbc odbc-postgresql
-    postgresql nginx python3 curl
+    postgresql nginx python3 curl strace
     fonts-arphic-uming fonts-arphic-ukai
     poppler-utils
     xdg-utils
