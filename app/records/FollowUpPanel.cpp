@@ -108,10 +108,13 @@ void FollowUpPanel::setSource(BatchDataSet* data) {
                 if (isVisible())
                     refresh();
             }));
-    connect(data, &BatchDataSet::stateChanged, this, ErrorGuard::wrap(this, [this] {
-                if (isVisible() && currentId() != m_recordId)
-                    refresh();
-            }));
+    // Another record under the cursor, or a new one saved: it has its key only after the batch.
+    const auto follow = ErrorGuard::wrap(this, [this] {
+        if (isVisible() && currentId() != m_recordId)
+            refresh();
+    });
+    connect(data, &BatchDataSet::stateChanged, this, follow);
+    connect(data, &BatchDataSet::batchSent, this, follow);
 }
 
 qint64 FollowUpPanel::currentId() const {
