@@ -2,6 +2,7 @@
 
 #include "AuditTrail.h"
 #include "BatchChange.h"
+#include "ChangeNotices.h"
 #include "DatabaseConnection.h"
 #include "FreeQuery.h"
 #include "SqlDialect.h"
@@ -203,6 +204,7 @@ qint64 FollowUps::add(DatabaseConnection& c, const QString& familyTable, qint64 
             .arg(recordId)
             .arg(f.way, f.text.left(200), f.next.isValid() ? f.next.toString(Qt::ISODate) : QString()));
     t.commit();
+    c.notices().tell(table(), familyTable, recordId);
     return id;
 }
 
@@ -236,6 +238,8 @@ qint64 FollowUps::addViewing(DatabaseConnection& c, const NewViewing& v) {
                           .arg(v.listingId)
                           .arg(v.plannedTime));
     t.commit();
+    c.notices().tell(table(), v.demandTable, v.demandId);
+    c.notices().tell(table(), v.listingTable, v.listingId);
     return id;
 }
 
@@ -251,7 +255,14 @@ void FollowUps::setOutcome(DatabaseConnection& c, qint64 viewingId, const QStrin
     AuditTrail::event(
         c, business(), AuditTrail::modified(),
         QStringLiteral("带看编号「%1」结果「%2」备注「%3」").arg(viewingId).arg(outcome, note.left(200)));
+    q.setSql(QStringLiteral("select 需求表名, 需求ID, 房源表名, 房源ID from S_带看记录 where 编号=:Id"));
+    q.setParam(QStringLiteral("Id"), viewingId);
+    q.open();
+    const QStringList tables{q.value(0).toString(), q.value(2).toString()};
+    const QList<qint64> ids{q.value(1).toLongLong(), q.value(3).toLongLong()};
     t.commit();
+    for (int side = 0; side < 2 && !q.isEmpty(); ++side)
+        c.notices().tell(table(), tables[side], ids[side]);
 }
 
 int FollowUps::viewingCount(DatabaseConnection& c, const QString& listingTable, qint64 listingId) {

@@ -17,8 +17,9 @@ struct BatchChange;
 // client, by whom, how, what was said and when to call again; and the viewings (S_带看记录) of a
 // listing by a demand's client, planned and then told how they went. A viewing is a follow-up of
 // both records. A follow-up with a next date is due for its agent from that day until a later one
-// of the same record is written (it is then done). Every change is one logged transaction; a
-// record's follow-ups and viewings go with it in the batch that deletes it.
+// of the same record is written (it is then done). Every change is one logged transaction, told to
+// the connection's notices; a record's follow-ups and viewings go with it in the batch that deletes
+// it.
 class FollowUps {
 public:
     static QString table() { return QStringLiteral("S_跟进记录"); }

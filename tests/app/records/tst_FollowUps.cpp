@@ -313,6 +313,13 @@ private slots:
                                                v->BtOk->click();
                                            });
                 });
+            // The demand's panel under the results counts it at once.
+            QCOMPARE(panel->summary()->text(), QStringLiteral("共 2 条"));
+            QCOMPARE(column(panel->list(), 2),
+                     (QStringList{FollowUps::viewingWay(), FollowUps::viewingWay()}));
+            w->resize(1280, 800);
+            settle();
+            grab(w, QStringLiteral("viewings-") + family);
         });
         QCOMPARE(FollowUps::viewingCount(bed.connection(), listing.table, l), 2);
         QCOMPARE(FollowUps::count(bed.connection(), demand.table, d), 2);
