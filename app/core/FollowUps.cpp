@@ -299,11 +299,14 @@ void FollowUps::setOutcome(DatabaseConnection& c, qint64 viewingId, const QStrin
     q.setSql(QStringLiteral("select 需求表名, 需求ID, 房源表名, 房源ID from S_带看记录 where 编号=:Id"));
     q.setParam(QStringLiteral("Id"), viewingId);
     q.open();
-    const QStringList tables{q.value(0).toString(), q.value(2).toString()};
-    const QList<qint64> ids{q.value(1).toLongLong(), q.value(3).toLongLong()};
+    // Both records show the viewing.
+    QList<std::pair<QString, qint64>> records;
+    if (!q.isEmpty())
+        records = {{q.value(0).toString(), q.value(1).toLongLong()},
+                   {q.value(2).toString(), q.value(3).toLongLong()}};
     t.commit();
-    for (int side = 0; side < 2 && !q.isEmpty(); ++side)
-        c.notices().tell(table(), tables[side], ids[side]);
+    for (const auto& [recordTable, recordId] : records)
+        c.notices().tell(table(), recordTable, recordId);
 }
 
 int FollowUps::viewingCount(DatabaseConnection& c, const QString& listingTable, qint64 listingId) {

@@ -41,7 +41,7 @@ public:
         t_watch = nullptr;
         const std::lock_guard lock(s_mutex);
         if (--s_watches == 0)
-            qInstallMessageHandler(s_previous.exchange(nullptr));
+            qInstallMessageHandler(s_previous.load());
     }
     MissingDataWatch(const MissingDataWatch&) = delete;
     MissingDataWatch& operator=(const MissingDataWatch&) = delete;
@@ -54,10 +54,9 @@ private:
         if (t_watch && qstrcmp(context.category, "qt.gui.imageio.jpeg") == 0 &&
             text.contains(QLatin1String("premature end"), Qt::CaseInsensitive))
             t_watch->m_missing = true;
+        // Qt hands back its default handler when none was installed: there always is one.
         if (const QtMessageHandler previous = s_previous.load())
             previous(type, context, text);
-        else
-            qt_message_output(type, context, text);
     }
 
     bool m_missing = false;
