@@ -2,6 +2,7 @@
 
 #include "AuditTrail.h"
 #include "BatchChange.h"
+#include "ChangeNotices.h"
 #include "DatabaseConnection.h"
 #include "FreeQuery.h"
 #include "SqlDialect.h"
@@ -26,18 +27,35 @@ qint64 lastKey(DatabaseConnection& c, const QString& table) {
     return q.value(0).toLongLong();
 }
 
-// A later follow-up of a record does the earlier ones: they are due no more.
-void doneBefore(DatabaseConnection& c, const QString& familyTable, qint64 recordId) {
+// Whether the user owns the record (registered it).
+bool owns(DatabaseConnection& c, const QString& familyTable, qint64 recordId, const QString& userCode) {
+    if (!FollowUps::family(familyTable) || userCode.isEmpty())
+        return false;
     FreeQuery q(c);
-    q.setSql(QStringLiteral("update S_跟进记录 set 已办=1 where 表名=:T and 记录ID=:R and 已办=0"));
+    q.setSql(QStringLiteral("select count(*) from %1 where ID=:R and 编辑人代码=:U").arg(familyTable));
+    q.setParam(QStringLiteral("R"), recordId);
+    q.setParam(QStringLiteral("U"), userCode);
+    q.open();
+    return q.value(0).toInt() > 0;
+}
+
+// A later follow-up of a record does the earlier ones of its own agent, and all of them when the
+// record's owner writes it: a colleague's (a viewing of the listing) leaves an agent's due.
+void doneBefore(DatabaseConnection& c, const QString& familyTable, qint64 recordId, const QString& userCode) {
+    const bool all = owns(c, familyTable, recordId, userCode);
+    FreeQuery q(c);
+    q.setSql(QStringLiteral("update S_跟进记录 set 已办=1 where 表名=:T and 记录ID=:R and 已办=0") +
+             (all ? QString() : QStringLiteral(" and 用户代码=:U")));
     q.setParam(QStringLiteral("T"), familyTable);
     q.setParam(QStringLiteral("R"), recordId);
+    if (!all)
+        q.setParam(QStringLiteral("U"), userCode.left(20));
     q.execute();
 }
 
 qint64 insert(DatabaseConnection& c, const QString& familyTable, qint64 recordId,
               const FollowUps::NewFollowUp& f, qint64 viewingId) {
-    doneBefore(c, familyTable, recordId);
+    doneBefore(c, familyTable, recordId, f.userCode);
     FreeQuery q(c);
     q.setSql(QStringLiteral(
         "insert into S_跟进记录 (表名, 记录ID, 跟进时间, 用户代码, 方式, 内容, 下次日期, 已办, "
@@ -203,7 +221,32 @@ qint64 FollowUps::add(DatabaseConnection& c, const QString& familyTable, qint64 
             .arg(recordId)
             .arg(f.way, f.text.left(200), f.next.isValid() ? f.next.toString(Qt::ISODate) : QString()));
     t.commit();
+    c.notices().tell(table(), familyTable, recordId);
     return id;
+}
+
+bool FollowUps::markDone(DatabaseConnection& c, qint64 followUpId, const QString& userCode) {
+    Transaction t(c);
+    FreeQuery q(c);
+    q.setSql(QStringLiteral("select 表名, 记录ID, 用户代码 from S_跟进记录 where 编号=:Id"));
+    q.setParam(QStringLiteral("Id"), followUpId);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    const QString familyTable = q.value(0).toString();
+    const qint64 recordId = q.value(1).toLongLong();
+    if (userCode.isEmpty() ||
+        (q.value(2).toString() != userCode && !owns(c, familyTable, recordId, userCode)))
+        return false;
+    q.setSql(QStringLiteral("update S_跟进记录 set 已办=1 where 编号=:Id"));
+    q.setParam(QStringLiteral("Id"), followUpId);
+    q.execute();
+    AuditTrail::event(
+        c, business(), AuditTrail::modified(),
+        QStringLiteral("%1 记录ID「%2」跟进编号「%3」已办").arg(familyTable).arg(recordId).arg(followUpId));
+    t.commit();
+    c.notices().tell(table(), familyTable, recordId);
+    return true;
 }
 
 qint64 FollowUps::addViewing(DatabaseConnection& c, const NewViewing& v) {
@@ -236,6 +279,8 @@ qint64 FollowUps::addViewing(DatabaseConnection& c, const NewViewing& v) {
                           .arg(v.listingId)
                           .arg(v.plannedTime));
     t.commit();
+    c.notices().tell(table(), v.demandTable, v.demandId);
+    c.notices().tell(table(), v.listingTable, v.listingId);
     return id;
 }
 
@@ -251,7 +296,17 @@ void FollowUps::setOutcome(DatabaseConnection& c, qint64 viewingId, const QStrin
     AuditTrail::event(
         c, business(), AuditTrail::modified(),
         QStringLiteral("带看编号「%1」结果「%2」备注「%3」").arg(viewingId).arg(outcome, note.left(200)));
+    q.setSql(QStringLiteral("select 需求表名, 需求ID, 房源表名, 房源ID from S_带看记录 where 编号=:Id"));
+    q.setParam(QStringLiteral("Id"), viewingId);
+    q.open();
+    // Both records show the viewing.
+    QList<std::pair<QString, qint64>> records;
+    if (!q.isEmpty())
+        records = {{q.value(0).toString(), q.value(1).toLongLong()},
+                   {q.value(2).toString(), q.value(3).toLongLong()}};
     t.commit();
+    for (const auto& [recordTable, recordId] : records)
+        c.notices().tell(table(), recordTable, recordId);
 }
 
 int FollowUps::viewingCount(DatabaseConnection& c, const QString& listingTable, qint64 listingId) {

@@ -16,9 +16,10 @@ struct BatchChange;
 // The follow-ups of the records of the four families (S_跟进记录): every contact with an owner or a
 // client, by whom, how, what was said and when to call again; and the viewings (S_带看记录) of a
 // listing by a demand's client, planned and then told how they went. A viewing is a follow-up of
-// both records. A follow-up with a next date is due for its agent from that day until a later one
-// of the same record is written (it is then done). Every change is one logged transaction; a
-// record's follow-ups and viewings go with it in the batch that deletes it.
+// both records. A follow-up with a next date is due for its agent from that day until the agent
+// or the record's owner writes a later one of the same record, or marks it done. Every change is
+// one logged transaction, told to the connection's notices; a record's follow-ups and viewings go
+// with it in the batch that deletes it.
 class FollowUps {
 public:
     static QString table() { return QStringLiteral("S_跟进记录"); }
@@ -64,9 +65,13 @@ public:
         QString userCode;
         QString time; // empty: now
     };
-    // Writes a follow-up (the record's earlier ones are done); returns its key.
+    // Writes a follow-up (the record's earlier ones of its agent are done, all of them when the
+    // agent owns the record); returns its key.
     static qint64 add(DatabaseConnection& c, const QString& familyTable, qint64 recordId,
                       const NewFollowUp& f);
+    // Marks a follow-up done for its own agent or the record's owner; false (nothing changed) for
+    // anyone else or when there is no such follow-up.
+    static bool markDone(DatabaseConnection& c, qint64 followUpId, const QString& userCode);
 
     struct NewViewing {
         QString demandTable;

@@ -1,6 +1,8 @@
 #include "FollowUpPanel.h"
 
 #include "BatchDataSet.h"
+#include "ChangeNotices.h"
+#include "DatabaseConnection.h"
 #include "ErrorGuard.h"
 #include "FollowUpDialog.h"
 #include "FollowUps.h"
@@ -108,8 +110,18 @@ void FollowUpPanel::setSource(BatchDataSet* data) {
                 if (isVisible())
                     refresh();
             }));
-    connect(data, &BatchDataSet::stateChanged, this, ErrorGuard::wrap(this, [this] {
-                if (isVisible() && currentId() != m_recordId)
+    // Another record under the cursor, or a new one saved: it has its key only after the batch.
+    const auto follow = ErrorGuard::wrap(this, [this] {
+        if (isVisible() && currentId() != m_recordId)
+            refresh();
+    });
+    connect(data, &BatchDataSet::stateChanged, this, follow);
+    connect(data, &BatchDataSet::batchSent, this, follow);
+    // Follow-ups and viewings of the record written anywhere (here, from 配对, another window).
+    connect(&connection().notices(), &ChangeNotices::written, this,
+            ErrorGuard::wrap(this, [this](const QString& table, const QString& recordTable, qint64 recordId) {
+                if (isVisible() && table == FollowUps::table() && recordTable == m_family.table &&
+                    recordId == m_recordId && m_recordId > 0)
                     refresh();
             }));
 }
@@ -195,7 +207,6 @@ void FollowUpPanel::AddClick() {
     if (ModalSeam::exec(&dialog) != QDialog::Accepted)
         return;
     FollowUps::add(connection(), m_family.table, id, dialog.entry());
-    refresh();
 }
 
 bool FollowUpPanel::planViewing(QWidget* parent, const QString& demandTable, qint64 demandId,
@@ -226,8 +237,7 @@ bool FollowUpPanel::planViewing(QWidget* parent, const QString& demandTable, qin
 }
 
 void FollowUpPanel::ViewingClick() {
-    if (planViewing(this, m_family.table, currentId(), subject(), QString()))
-        refresh();
+    planViewing(this, m_family.table, currentId(), subject(), QString());
 }
 
 void FollowUpPanel::OutcomeClick() {
@@ -240,5 +250,4 @@ void FollowUpPanel::OutcomeClick() {
     if (ModalSeam::exec(&dialog) != QDialog::Accepted)
         return;
     FollowUps::setOutcome(connection(), viewing, dialog.outcome(), dialog.note());
-    refresh();
 }

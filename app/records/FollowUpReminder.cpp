@@ -1,5 +1,7 @@
 #include "FollowUpReminder.h"
 
+#include "ChangeNotices.h"
+#include "DatabaseConnection.h"
 #include "ErrorGuard.h"
 #include "FollowUps.h"
 #include "KeyPreview.h"
@@ -12,6 +14,7 @@
 #include "Session.h"
 #include "ToolBarItems.h"
 #include "ToolWindowFrame.h"
+#include "ToolbarGlyphs.h"
 
 #include <QDate>
 #include <QFrame>
@@ -28,6 +31,7 @@ bool FollowUpReminder::s_returning = false;
 namespace {
 constexpr int kTableRole = Qt::UserRole + 1;
 constexpr int kIdRole = Qt::UserRole + 2;
+constexpr int kFollowUpRole = Qt::UserRole + 3;
 } // namespace
 
 FollowUpReminder::FollowUpReminder(QWidget* parent) : QDialog(parent) {
@@ -36,6 +40,8 @@ FollowUpReminder::FollowUpReminder(QWidget* parent) : QDialog(parent) {
         this,
         Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint, 4);
     TbOpen = frame.addOpenButton();
+    TbDone = frame.addButton(QStringLiteral("TbDone"), QStringLiteral("已办"), ToolbarGlyphs::Deal);
+    TbDone->setToolTip(QStringLiteral("标为已办，不再提醒"));
     frame.addSeparator();
     Tbclose = frame.addButton(QStringLiteral("Tbclose"), QStringLiteral("退出"), 5);
     frame.endTools();
@@ -62,7 +68,13 @@ FollowUpReminder::FollowUpReminder(QWidget* parent) : QDialog(parent) {
     resize(1000, 520);
 
     connect(TbOpen, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbOpenClick(); }));
+    connect(TbDone, &QToolButton::clicked, this, ErrorGuard::wrap(this, [this](bool) { TbDoneClick(); }));
     connect(Tbclose, &QToolButton::clicked, this, [this](bool) { close(); });
+    connect(&Session::current().ADOConnection1.notices(), &ChangeNotices::written, this,
+            ErrorGuard::wrap(this, [this](const QString& table, const QString&, qint64) {
+                if (table == FollowUps::table())
+                    refresh();
+            }));
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             ErrorGuard::wrap(this, [this](QTreeWidgetItem*, int) { TbOpenClick(); }));
     m_keys = new KeyPreview(this, [this](QKeyEvent* e) {
@@ -92,6 +104,7 @@ void FollowUpReminder::refresh() {
                                  d.contact, PhoneMask::shown(d.phone, d.ownerCode), d.way, d.text});
         item->setData(0, kTableRole, d.familyTable);
         item->setData(0, kIdRole, d.recordId);
+        item->setData(0, kFollowUpRole, d.id);
         if (d.familyTable == table && d.recordId == id && !again)
             again = item;
         items << item;
@@ -108,6 +121,7 @@ void FollowUpReminder::refresh() {
     LbCount->setText(said);
     LbCount->setAccessibleName(said);
     TbOpen->setEnabled(!items.isEmpty());
+    TbDone->setEnabled(!items.isEmpty());
 }
 
 void FollowUpReminder::TbOpenClick() {
@@ -116,6 +130,16 @@ void FollowUpReminder::TbOpenClick() {
         return;
     OpenRecord(item->data(0, kTableRole).toString(), item->data(0, kIdRole), this);
     refresh();
+}
+
+void FollowUpReminder::TbDoneClick() {
+    const QTreeWidgetItem* item = m_list->currentItem();
+    if (!item)
+        return;
+    // The list reads itself again when the core tells of the change.
+    if (!FollowUps::markDone(Session::current().ADOConnection1, item->data(0, kFollowUpRole).toLongLong(),
+                             Session::current().CurrentUser.UserCode))
+        refresh();
 }
 
 bool FollowUpReminder::FormKeyDown(QKeyEvent* event) {

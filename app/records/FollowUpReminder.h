@@ -10,7 +10,8 @@ class QTreeWidget;
 
 // "跟进提醒": the logged-in agent's due follow-ups (next date today or earlier), the oldest first,
 // with their records as the lists show them (other agents' customers' numbers masked). Enter or a
-// double click opens the record in its family's windows; the list is read again afterwards.
+// double click opens the record in its family's windows; the list is read again afterwards, and
+// whenever a follow-up is written. 已办 marks the chosen one done.
 class FollowUpReminder : public QDialog {
     Q_OBJECT
 public:
@@ -19,11 +20,13 @@ public:
 
     void refresh();
     void TbOpenClick();
+    void TbDoneClick();
     bool FormKeyDown(QKeyEvent* event);
 
     QTreeWidget* list() const { return m_list; }
     QLabel* LbCount;
     QToolButton* TbOpen;
+    QToolButton* TbDone;
     QToolButton* Tbclose;
 
     // On an activation of the main window: asks once whether to see the agent's due follow-ups,

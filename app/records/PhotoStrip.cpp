@@ -150,6 +150,7 @@ void PhotoStrip::setSource(BatchDataSet* data) {
     };
     connect(data, &BatchDataSet::currentRowChanged, this, follow);
     connect(data, &BatchDataSet::stateChanged, this, follow);
+    connect(data, &BatchDataSet::batchSent, this, follow);
     connect(data, &BatchDataSet::opened, this, [this] {
         if (isVisible())
             ErrorGuard::run(this, [this] { refresh(); });

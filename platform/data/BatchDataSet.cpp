@@ -685,6 +685,7 @@ void BatchDataSet::applyBatch() {
     for (const auto& w : written)
         emit dataChanged(index(w.first, 0), index(w.first, d->columnCount() - 1));
     emit pendingChanged();
+    emit batchSent();
 }
 
 void BatchDataSet::setNumbering(const QString& column, std::function<QVariant()> draw) {

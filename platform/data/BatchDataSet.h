@@ -140,6 +140,8 @@ signals:
     void opened();
     // A row was appended (also by typing into an empty list) and is the current row, in insert.
     void rowAppended();
+    // A batch was sent and committed: its new rows have their keys, nothing is pending.
+    void batchSent();
 
 private:
     struct Private;

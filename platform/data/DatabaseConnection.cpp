@@ -1,5 +1,6 @@
 #include "DatabaseConnection.h"
 
+#include "ChangeNotices.h"
 #include "DbError.h"
 #include "SqlCipherDriver.h"
 #include "SqlDialect.h"
@@ -58,7 +59,8 @@ bool isFreeTds(const ConnectionSettings& s) {
 
 } // namespace
 
-DatabaseConnection::DatabaseConnection(const QString& connectionName) : m_name(connectionName) {}
+DatabaseConnection::DatabaseConnection(const QString& connectionName)
+    : m_name(connectionName), m_notices(std::make_unique<ChangeNotices>()) {}
 
 DatabaseConnection::~DatabaseConnection() {
     close();

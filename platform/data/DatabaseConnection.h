@@ -6,6 +6,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
+class ChangeNotices;
 class SqlDialect;
 
 // The program's one database connection (a named Qt SQL connection) on any of the three engines.
@@ -32,6 +35,9 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // What routines wrote through this connection, for the windows that show it.
+    ChangeNotices& notices() const { return *m_notices; }
+
     // The ODBC connection string for a server (driver from settings.odbcDriver, "FreeTDS" when empty).
     static QString odbcConnectionString(const ConnectionSettings& settings);
 
@@ -39,4 +45,5 @@ private:
     QString m_name;
     ConnectionSettings m_settings;
     bool m_inTransaction = false;
+    std::unique_ptr<ChangeNotices> m_notices;
 };

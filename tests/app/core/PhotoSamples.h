@@ -14,6 +14,10 @@ public:
     static QByteArray encoded(const QImage& image, const char* format);
     // A phone's JPEG: stored landscape, with an EXIF orientation tag (6: turn right to show it).
     static QByteArray phoneJpeg(const QImage& image, int orientation);
+    // A camera's JPEG: its Exif block carries a small JPEG thumbnail, end marker and all.
+    static QByteArray cameraJpeg(const QImage& image);
+    // A progressive JPEG: the picture in several scans.
+    static QByteArray progressiveJpeg(const QImage& image);
     // Writes bytes to path.
     static void write(const QString& path, const QByteArray& bytes);
     // Decodes a stored JPEG.

@@ -68,6 +68,14 @@ private slots:
         QTest::newRow("large phone jpeg turned and scaled")
             << "phone-big.jpg" << PhotoSamples::phoneJpeg(PhotoSamples::halves(4000, 3000), 6)
             << QSize(1200, 1600) << true;
+        QTest::newRow("camera jpeg with its thumbnail")
+            << "camera.jpg" << PhotoSamples::cameraJpeg(PhotoSamples::halves(2000, 1500)) << QSize(1600, 1200)
+            << false;
+        QTest::newRow("progressive jpeg")
+            << "progressive.jpg" << PhotoSamples::progressiveJpeg(wide) << QSize(400, 200) << false;
+        QTest::newRow("bmp of odd width")
+            << "odd.bmp" << PhotoSamples::encoded(PhotoSamples::halves(401, 201), "BMP") << QSize(401, 201)
+            << false;
     }
     void eachKind() {
         QFETCH_GLOBAL(QString, engine);
@@ -104,22 +112,42 @@ private slots:
     }
 
     // A file that is no picture, or a picture cut short, is refused with its name said; in a batch
-    // with good files only it is left out, and nothing of it is stored.
+    // with good files only it is left out, and nothing of it is stored. A JPEG is whole when its
+    // last scan is followed by the end marker, wherever other end markers stand (a camera's
+    // thumbnail has its own), and when the decoder found all its image data.
     void brokenFiles_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString cut = QStringLiteral("图片数据不完整");
         const QByteArray jpeg = PhotoSamples::encoded(PhotoSamples::halves(400, 200), "JPEG");
-        QTest::newRow("text") << "note.jpg" << QByteArray("这不是图片\n");
-        QTest::newRow("jpeg cut short") << "cut.jpg" << jpeg.left(jpeg.size() / 2);
+        const QByteArray camera = PhotoSamples::cameraJpeg(PhotoSamples::halves(1600, 1200));
+        const QByteArray progressive = PhotoSamples::progressiveJpeg(PhotoSamples::halves(400, 200));
+        const QByteArray end = QByteArray::fromHex("ffd9");
+        QTest::newRow("text") << "note.jpg" << QByteArray("这不是图片\n") << QString();
+        QTest::newRow("jpeg cut short") << "cut.jpg" << jpeg.left(jpeg.size() / 2) << cut;
+        QTest::newRow("camera jpeg cut short") << "IMG_0001.jpg" << camera.left(camera.size() / 2) << cut;
+        QTest::newRow("camera jpeg cut in its exif block") << "IMG_0002.jpg" << camera.left(200) << cut;
+        QTest::newRow("progressive jpeg cut in a later scan")
+            << "progressive.jpg" << progressive.left(progressive.size() * 3 / 4) << cut;
+        QTest::newRow("progressive jpeg cut before a scan")
+            << "between.jpg" << progressive.left(progressive.lastIndexOf(QByteArray::fromHex("ffda"))) << cut;
+        // Whole in form, but its image data ends early: what the decoder says counts.
+        QTest::newRow("camera jpeg cut with its end marker kept")
+            << "IMG_0003.jpg" << camera.left(camera.size() / 2) + end << cut;
+        const QByteArray bmp = PhotoSamples::encoded(PhotoSamples::halves(400, 200), "BMP");
+        QTest::newRow("bmp cut short") << "cut.bmp" << bmp.left(bmp.size() / 2) << cut;
         QTest::newRow("png cut short")
-            << "cut.png" << PhotoSamples::encoded(PhotoSamples::halves(400, 200), "PNG").left(60);
-        QTest::newRow("empty") << "empty.webp" << QByteArray();
-        QTest::newRow("missing") << "missing.bmp" << QByteArray("-");
+            << "cut.png" << PhotoSamples::encoded(PhotoSamples::halves(400, 200), "PNG").left(60)
+            << QString();
+        QTest::newRow("empty") << "empty.webp" << QByteArray() << QString();
+        QTest::newRow("missing") << "missing.bmp" << QByteArray("-") << QString();
     }
     void brokenFiles() {
         QFETCH_GLOBAL(QString, engine);
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         SessionTestBed bed(engine);
         const QString sale = SaleFamily::get().table;
         const int id = bed.insertRow(sale, {{QStringLiteral("房屋地址"), QStringLiteral("文二路 2 号")}});
@@ -133,6 +161,7 @@ private slots:
         QCOMPARE(batch.refused.size(), 1);
         QVERIFY2(batch.refused[0].contains(name) && batch.refused[0].contains(QStringLiteral("未添加")),
                  qPrintable(batch.refused[0]));
+        QVERIFY2(batch.refused[0].contains(reason), qPrintable(batch.refused[0]));
         QCOMPARE(batch.photos.size(), size_t(1));
         PhotoStore::add(bed.connection(), sale, id, batch.photos, QStringLiteral("zs"));
         QCOMPARE(PhotoStore::sizeOf(bed.connection(), sale, id).first, 1);

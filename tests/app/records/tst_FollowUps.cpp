@@ -19,6 +19,7 @@
 #include "ShowRentForm.h"
 #include "ShowSaleForm.h"
 #include "SystemParams.h"
+#include "TUser.h"
 #include "ViewingDialog.h"
 #include "ViewingOutcomeDialog.h"
 #include "WindowDriver.h"
@@ -313,6 +314,13 @@ private slots:
                                                v->BtOk->click();
                                            });
                 });
+            // The demand's panel under the results counts it at once.
+            QCOMPARE(panel->summary()->text(), QStringLiteral("共 2 条"));
+            QCOMPARE(column(panel->list(), 2),
+                     (QStringList{FollowUps::viewingWay(), FollowUps::viewingWay()}));
+            w->resize(1280, 800);
+            settle();
+            grab(w, QStringLiteral("viewings-") + family);
         });
         QCOMPARE(FollowUps::viewingCount(bed.connection(), listing.table, l), 2);
         QCOMPARE(FollowUps::count(bed.connection(), demand.table, d), 2);
@@ -401,6 +409,133 @@ private slots:
         FollowUpReminder::check(nullptr);
         QCOMPARE(shownTexts().size(), 2);
         QCOMPARE(shownTexts().last(), FollowUpReminder::question(1));
+    }
+
+    void doneBy_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("owner");  // of the record
+        QTest::addColumn<QString>("writer"); // of the later follow-up or viewing
+        QTest::addColumn<QString>("what");   // follow-up, viewing, marked
+        QTest::addColumn<bool>("due");       // zs's follow-up is still due afterwards
+        for (const QString& engine : SessionTestBed::engines()) {
+            const auto row = [&](const char* tag) {
+                return &(QTest::newRow(qPrintable(engine + u' ' + QString::fromUtf8(tag))) << engine);
+            };
+            *row("a colleague's follow-up") << "zs"
+                                            << "li"
+                                            << "follow-up" << true;
+            *row("a colleague's viewing") << "zs"
+                                          << "li"
+                                          << "viewing" << true;
+            *row("a colleague marks it") << "zs"
+                                         << "li"
+                                         << "marked" << true;
+            *row("the agent's own follow-up") << "li"
+                                              << "zs"
+                                              << "follow-up" << false;
+            *row("the agent's own viewing") << "li"
+                                            << "zs"
+                                            << "viewing" << false;
+            *row("the agent marks it") << "li"
+                                       << "zs"
+                                       << "marked" << false;
+            *row("the owner's follow-up") << "li"
+                                          << "li"
+                                          << "follow-up" << false;
+            *row("the owner's viewing") << "li"
+                                        << "li"
+                                        << "viewing" << false;
+            *row("the owner marks it") << "li"
+                                       << "li"
+                                       << "marked" << false;
+        }
+    }
+
+    // A follow-up is done when its own agent or the record's owner writes a later one (a viewing
+    // writes one) or marks it done; a colleague's leaves it due.
+    void doneBy() {
+        QFETCH(QString, engine);
+        QFETCH(QString, owner);
+        QFETCH(QString, writer);
+        QFETCH(QString, what);
+        QFETCH(bool, due);
+        SessionTestBed bed(engine);
+        DatabaseConnection& c = bed.connection();
+        const Family lease = family(QStringLiteral("lease"));
+        const Family rent = family(QStringLiteral("rent"));
+        const QDate today = QDate::currentDate();
+        const int l = bed.insertRow(lease.table, row(lease, QStringLiteral("A0000001"), owner));
+        const int d = bed.insertRow(rent.table, row(rent, QStringLiteral("E0000001"), writer));
+        const qint64 mine = addFollowUp(c, lease.table, l, QStringLiteral("zs"), daysAgo(3), today);
+        // A third agent's due follow-up of the same record: done by the owner's, not by the others'.
+        addFollowUp(c, lease.table, l, QStringLiteral("ww"), daysAgo(2), today);
+        if (what == QLatin1String("follow-up")) {
+            addFollowUp(c, lease.table, l, writer, daysAgo(1));
+        } else if (what == QLatin1String("viewing")) {
+            FollowUps::NewViewing v{rent.table, d, lease.table, l, QStringLiteral("2026-04-20 15:00"),
+                                    writer,     {}};
+            FollowUps::addViewing(c, v);
+        } else {
+            QCOMPARE(FollowUps::markDone(c, mine, writer), !due);
+        }
+        QCOMPARE(FollowUps::dueCount(c, QStringLiteral("zs"), today), due ? 1 : 0);
+        const bool ownerWrote = writer == owner && what != QLatin1String("marked");
+        QCOMPARE(FollowUps::dueCount(c, QStringLiteral("ww"), today), ownerWrote ? 0 : 1);
+    }
+
+    void colleaguesViewing_data() { dueReminder_data(); }
+
+    // Two agents: 张三's due follow-up of his listing stays in his 跟进提醒 when 李四 books a
+    // viewing of it from a demand's 配对 results; 张三 marks it 已办 there.
+    void colleaguesViewing() {
+        QFETCH(QString, engine);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        DatabaseConnection& c = bed.connection();
+        addUsers(bed);
+        const Family lease = family(QStringLiteral("lease"));
+        const Family rent = family(QStringLiteral("rent"));
+        const QDate today = QDate::currentDate();
+        const int l =
+            bed.insertRow(lease.table, row(lease, QStringLiteral("L0000001"), QStringLiteral("zs")));
+        bed.insertRow(rent.table, row(rent, QStringLiteral("E0000001"), QStringLiteral("li")));
+        addFollowUp(c, lease.table, l, QStringLiteral("zs"), daysAgo(3), today.addDays(-1),
+                    QStringLiteral("问业主能否降价"));
+        TUser& user = Session::current().CurrentUser;
+        const TUser zs = user;
+        user.UserCode = QStringLiteral("li");
+        user.UserFullName = QStringLiteral("李四");
+        withDetail(rent, QStringLiteral("E0000001"), [&](RecordDetailWindow* w) {
+            onModal<RecordMatchWindow>(
+                [&] { QTest::keyClick(w->editor(QStringLiteral("DBEdtAddress")), Qt::Key_F10); },
+                [&](RecordMatchWindow* m) {
+                    QCOMPARE(m->data()->recordCount(), 1);
+                    onModal<ViewingDialog>([&] { QTest::keyClick(m->dxDBGrid1, Qt::Key_F11); },
+                                           [&](ViewingDialog* v) { v->BtOk->click(); });
+                });
+        });
+        QCOMPARE(FollowUps::viewingCount(c, lease.table, l), 1);
+
+        user = zs;
+        MessageBoxService::queueAnswer(MsgAnswer::Yes);
+        onModal<FollowUpReminder>([&] { FollowUpReminder::check(nullptr); },
+                                  [&](FollowUpReminder* r) {
+                                      QCOMPARE(column(r->list(), 2), QStringList{QStringLiteral("L0000001")});
+                                      QCOMPARE(column(r->list(), 7),
+                                               QStringList{QStringLiteral("问业主能否降价")});
+                                      QCOMPARE(r->TbDone->accessibleName(), QStringLiteral("已办"));
+                                      r->resize(1280, 800);
+                                      settle();
+                                      grab(r, QStringLiteral("followup-reminder-colleague"));
+                                      r->TbDone->click();
+                                      QCOMPARE(r->list()->topLevelItemCount(), 0);
+                                      QCOMPARE(r->LbCount->text(), QStringLiteral("到期跟进 0 条"));
+                                      QVERIFY(!r->TbDone->isEnabled());
+                                  });
+        // The return from the list asks nothing.
+        FollowUpReminder::check(nullptr);
+        QCOMPARE(shownTexts(), QStringList{FollowUpReminder::question(1)});
+        QCOMPARE(FollowUps::dueCount(c, QStringLiteral("zs"), today), 0);
     }
 
     void staleMark_data() {

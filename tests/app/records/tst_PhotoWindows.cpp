@@ -4,6 +4,7 @@
 #include "BillSamples.h"
 #include "DefaultPrinter.h"
 #include "ExportTable.h"
+#include "FollowUpPanel.h"
 #include "GuiTestScope.h"
 #include "ListCovers.h"
 #include "MessageBoxService.h"
@@ -32,13 +33,16 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
@@ -78,18 +82,30 @@ class TestPhotoWindows : public QObject {
         return row;
     }
 
-    // Opens the family's list and the detail of its one row, and runs body on the detail.
-    static void withDetail(const QString& family, const std::function<void(RecordDetailWindow*)>& body) {
+    // Opens the family's list and the detail of its one row (F3; F2: a new row), and runs body on
+    // the detail.
+    static void withDetail(const QString& family, const std::function<void(RecordDetailWindow*)>& body,
+                           Qt::Key key = Qt::Key_F3) {
         if (family == QLatin1String("lease"))
             onModal<Tfrm_HouseLease>(&ShowLeaseForm, [&](Tfrm_HouseLease* list) {
-                onModal<TFrm_LeaseDetail>([&] { QTest::keyClick(list->dxDBGrid1, Qt::Key_F3); },
+                onModal<TFrm_LeaseDetail>([&] { QTest::keyClick(list->dxDBGrid1, key); },
                                           [&](TFrm_LeaseDetail* d) { body(d); });
             });
         else
             onModal<TFrm_Sale>(&ShowSaleForm, [&](TFrm_Sale* list) {
-                onModal<TFrm_SaleDetail>([&] { QTest::keyClick(list->dxDBGrid1, Qt::Key_F3); },
+                onModal<TFrm_SaleDetail>([&] { QTest::keyClick(list->dxDBGrid1, key); },
                                          [&](TFrm_SaleDetail* d) { body(d); });
             });
+    }
+
+    // Chooses one file in the strip's 添加照片 dialog.
+    static void addThroughDialog(PhotoStrip* strip, const QString& path) {
+        onModal<QFileDialog>([&] { strip->button(PhotoStrip::addCaption())->click(); },
+                             [&](QFileDialog* dialog) {
+                                 dialog->setDirectory(QFileInfo(path).path());
+                                 dialog->selectFile(path);
+                                 static_cast<QDialog*>(dialog)->accept();
+                             });
     }
 
     static QStringList texts(QListWidget* list) {
@@ -215,6 +231,70 @@ private slots:
                      (QStringList{"00000042-1.jpg", "00000042-2.jpg"}));
         });
         QCOMPARE(PhotoStore::sizeOf(bed.connection(), table, id).first, 2);
+    }
+
+    void newListing_data() { strip_data(); }
+
+    // A new listing saved (F5) takes photos at once, its 跟进 panel stands on it, and a camera's
+    // JPEG cut short is refused naming the file, nothing of it stored.
+    void newListing() {
+        QFETCH(QString, engine);
+        QFETCH(QString, family);
+        SessionTestBed bed(engine);
+        GuiTestScope scope;
+        const QString table = tableOf(family);
+        const QByteArray camera = PhotoSamples::cameraJpeg(PhotoSamples::halves(1600, 1200));
+        const QString whole = file(QStringLiteral("IMG_2040.jpg"), camera);
+        const QString cut = file(QStringLiteral("IMG_2041.jpg"), camera.left(camera.size() / 2));
+        int id = 0;
+        withDetail(
+            family,
+            [&](RecordDetailWindow* d) {
+                PhotoStrip* strip = d->photoStrip();
+                FollowUpPanel* panel = d->followUpPanel();
+                QCOMPARE(strip->sizeLabel()->text(), QStringLiteral("保存房源后可添加照片"));
+                QVERIFY(!strip->button(PhotoStrip::addCaption())->isEnabled());
+                auto* address = qobject_cast<QLineEdit*>(d->editor(QStringLiteral("DBEdtAddress")));
+                address->setFocus();
+                address->insert(QStringLiteral("西湖区文三路 20 号"));
+                auto* price = qobject_cast<QLineEdit*>(d->editor(family == QLatin1String("lease")
+                                                                     ? QStringLiteral("DbEdtZJ")
+                                                                     : QStringLiteral("DbEdtSJ")));
+                price->setFocus();
+                price->insert(QStringLiteral("3000"));
+                QTest::keyClick(price, Qt::Key_F5);
+                QVERIFY2(shownTexts().isEmpty(), qPrintable(shownTexts().join(u'\n')));
+                QVERIFY(!d->TbSave->isEnabled());
+                const QString bill = qobject_cast<QLineEdit*>(d->editor(QStringLiteral("DBEdtId")))->text();
+                QVERIFY(!bill.isEmpty());
+                id = d->dataSet()->value(QStringLiteral("ID")).toInt();
+                QVERIFY(id > 0);
+
+                // Saved: the strip and the panel stand on the new record without opening it again.
+                QCOMPARE(strip->recordId(), qint64(id));
+                QCOMPARE(strip->sizeLabel()->text(), QStringLiteral("0 张，0 KB"));
+                QVERIFY(strip->button(PhotoStrip::addCaption())->isEnabled());
+                QVERIFY(strip->button(QStringLiteral("推广单"))->isEnabled());
+                QCOMPARE(panel->recordId(), qint64(id));
+                QCOMPARE(panel->summary()->text(), QStringLiteral("共 0 条，带看 0 次"));
+
+                addThroughDialog(strip, whole);
+                QCOMPARE(shownTexts(), QStringList());
+                QCOMPARE(texts(strip->list()), QStringList{QStringLiteral("1 封面")});
+                addThroughDialog(strip, cut);
+                QCOMPARE(shownTexts().size(), 1);
+                QCOMPARE(shownTexts()[0],
+                         QStringLiteral("文件“IMG_2041.jpg”无法作为照片读取（图片数据不完整），未添加。"));
+                QCOMPARE(texts(strip->list()), QStringList{QStringLiteral("1 封面")});
+                d->resize(1280, 800);
+                settle();
+                grab(d, QStringLiteral("new-listing-") + family);
+            },
+            Qt::Key_F2);
+        QCOMPARE(bed.rowCount(PhotoStore::table()), 1);
+        const std::vector<PhotoStore::Entry> stored = PhotoStore::list(bed.connection(), table, id);
+        QCOMPARE(stored.size(), size_t(1));
+        QCOMPARE(QSize(stored[0].width, stored[0].height), QSize(1600, 1200));
     }
 
     void dropAndPaste_data() {
