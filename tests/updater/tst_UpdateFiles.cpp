@@ -42,6 +42,24 @@ void setTime(const QString& path, const QDateTime& when) {
 QDateTime timeOf(const QString& path) {
     return QFileInfo(path).lastModified();
 }
+
+// A journal as the earlier Corvane wrote it: absolute paths, copies directly in update/, no
+// release of its own, and settings naming their file and section.
+void writeEarlierJournal(const QString& app, const QString& state, const QJsonArray& items,
+                         const QJsonArray& settings) {
+    writeFile(
+        app + QStringLiteral("update/") + UpdateInstaller::journalName(),
+        QJsonDocument(QJsonObject{{"state", state}, {"items", items}, {"settings", settings}}).toJson());
+}
+
+QJsonObject earlierItem(const QString& staged, const QString& target, const QString& backup, bool existed) {
+    return QJsonObject{{"staged", staged}, {"target", target}, {"backup", backup}, {"existed", existed}};
+}
+
+QJsonObject earlierSetting(const QString& file, const QString& section, const QString& key,
+                           const QString& value) {
+    return QJsonObject{{"file", file}, {"section", section}, {"key", key}, {"value", value}};
+}
 } // namespace
 
 class TestUpdateFiles : public QObject {
@@ -547,6 +565,177 @@ private slots:
         QVERIFY(QFile::exists(journal + QStringLiteral(".refused")));
         QCOMPARE(readFile(app + QStringLiteral("a.bin")), QByteArray("old a"));
         QCOMPARE(readFile(app + QStringLiteral("vexa.ini")), settings);
+        QVERIFY(UpdateInstaller::recover(app).text.isEmpty()); // not met again
+    }
+
+    // A workstation cut short while the earlier Corvane installed this one meets that Corvane's
+    // journal at the next start. Left half done: a.bin is in (the old one in its backup), b.bin and
+    // the new c.bin still wait in update/. It is finished, or undone when it says so; an undo that
+    // cannot put everything back keeps the journal for the start after.
+    void journalsOfTheEarlierCorvaneAreFollowed_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("undoBlocked");
+        QTest::newRow("installing") << "installing" << false;
+        QTest::newRow("undoing") << "undoing" << false;
+        QTest::newRow("undoing, blocked once") << "undoing" << true;
+    }
+    void journalsOfTheEarlierCorvaneAreFollowed() {
+        QFETCH(QString, state);
+        QFETCH(bool, undoBlocked);
+        const QString app =
+            QDir::cleanPath(m_dir.filePath(QStringLiteral("earlier/%1").arg(QTest::currentDataTag()))) +
+            QLatin1Char('/');
+        const QString update = app + QStringLiteral("update/");
+        const QString backup = app + QStringLiteral("backup/5/");
+        writeFile(backup + QStringLiteral("a.bin"), "old a");
+        setTime(backup + QStringLiteral("a.bin"), OldTime);
+        writeFile(app + QStringLiteral("a.bin"), "new a");
+        writeFile(app + QStringLiteral("sub/b.bin"), "old b");
+        setTime(app + QStringLiteral("sub/b.bin"), OldTime);
+        writeFile(update + QStringLiteral("b.bin"), "new b");
+        writeFile(update + QStringLiteral(".b.bin.resume"), "datetime=2030-01-01\nlength=5\nvalidator=x\n");
+        writeFile(update + QStringLiteral("c.bin"), "new c");
+        writeFile(update + QStringLiteral("update.ini"), "[Lintara]\n");
+        const QByteArray settings = "[vexa]\nSubSys=Lintara\nRelease=4\n";
+        writeFile(app + QStringLiteral("vexa.ini"), settings);
+        const ReleaseSignature::KeyPair next = ReleaseSignature::makeKeyPair();
+        writeEarlierJournal(app, state,
+                            {earlierItem(update + QStringLiteral("a.bin"), app + QStringLiteral("a.bin"),
+                                         backup + QStringLiteral("a.bin"), true),
+                             earlierItem(update + QStringLiteral("b.bin"), app + QStringLiteral("sub/b.bin"),
+                                         backup + QStringLiteral("sub/b.bin"), true),
+                             earlierItem(update + QStringLiteral("c.bin"), app + QStringLiteral("c.bin"),
+                                         backup + QStringLiteral("c.bin"), false)},
+                            {earlierSetting(app + QStringLiteral("vexa.ini"), QStringLiteral("vexa"),
+                                            QStringLiteral("Release"), QStringLiteral("5")),
+                             earlierSetting(app + QStringLiteral("vexa.ini"), QStringLiteral("vexa"),
+                                            QStringLiteral("PublicKey"), next.publicKey)});
+        const QString journal = update + UpdateInstaller::journalName();
+        const auto letter = [](const QString& name) { return QFileInfo(name).baseName().toUtf8(); };
+
+        if (undoBlocked) {
+            // Once the new a.bin is back in update/, something takes its place.
+            UpdateInstaller::setRenameHook([&](int) { QDir().mkpath(app + QStringLiteral("a.bin/busy")); });
+            const UpdateInstaller::Recovery first = UpdateInstaller::recover(app);
+            UpdateInstaller::setRenameHook({});
+            QCOMPARE(first.result, UpdateInstaller::Recovery::Result::NotRestored);
+            QVERIFY(QFile::exists(journal));
+            QVERIFY(QDir(app + QStringLiteral("a.bin")).removeRecursively());
+        }
+        const UpdateInstaller::Recovery said = UpdateInstaller::recover(app);
+        QCOMPARE(said.release, qint64(5));
+        QVERIFY(!QFile::exists(journal));
+        QVERIFY(!QFile::exists(journal + QStringLiteral(".refused")));
+        QCOMPARE(readFile(update + QStringLiteral("update.ini")), QByteArray("[Lintara]\n"));
+        if (state == QLatin1String("installing")) {
+            QCOMPARE(said.result, UpdateInstaller::Recovery::Result::Finished);
+            QVERIFY2(said.text.startsWith(QStringLiteral("上次中断的升级（版本 5）已完成安装")),
+                     qPrintable(said.text));
+            for (const QString name : {"a.bin", "sub/b.bin", "c.bin"})
+                QCOMPARE(readFile(app + name), "new " + letter(name));
+            for (const QString name : {"a.bin", "sub/b.bin"}) {
+                QCOMPARE(readFile(backup + name), "old " + letter(name));
+                QCOMPARE(timeOf(backup + name), OldTime);
+            }
+            QCOMPARE(QDir(update).entryList(QDir::Files | QDir::Hidden), QStringList{"update.ini"});
+            const UpdateSettings after(app + QStringLiteral("vexa.ini"));
+            QCOMPARE(after.installedRelease(), qint64(5));
+            QCOMPARE(after.publicKey(), next.publicKey);
+            QCOMPARE(after.subSys(), QStringLiteral("Lintara"));
+            return;
+        }
+        QCOMPARE(said.result, UpdateInstaller::Recovery::Result::Undone);
+        QVERIFY2(said.text.startsWith(QStringLiteral("上次失败的升级（版本 5）已恢复原来的文件")),
+                 qPrintable(said.text));
+        for (const QString name : {"a.bin", "sub/b.bin"}) {
+            QCOMPARE(readFile(app + name), "old " + letter(name));
+            QCOMPARE(timeOf(app + name), OldTime);
+        }
+        QVERIFY(!QFile::exists(app + QStringLiteral("c.bin")));
+        for (const QString name : {"a.bin", "b.bin", "c.bin"}) // back where the earlier Corvane keeps them
+            QCOMPARE(readFile(update + name), "new " + letter(name));
+        QCOMPARE(readFile(app + QStringLiteral("vexa.ini")), settings);
+    }
+
+    // The earlier Corvane's journal is held to the same rules, made relative to the program folder:
+    // its copies directly in update/ but none of the updater's own files there, targets by the
+    // target rules, backups under backup/, and only Release and PublicKey of the program's vexa.ini.
+    // Anything else is kept aside and nothing moves.
+    void journalsOfTheEarlierCorvaneAreChecked_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("sound") << QString() << QString();
+        QTest::newRow("target outside") << "target"
+                                        << "OUTSIDE";
+        QTest::newRow("target climbing out") << "target"
+                                             << "PROGRAM../outside.txt";
+        QTest::newRow("target a settings file") << "target"
+                                                << "PROGRAMMyConnect.ini";
+        QTest::newRow("copy from outside") << "staged"
+                                           << "OUTSIDE";
+        QTest::newRow("copy from a folder below update") << "staged"
+                                                         << "PROGRAMupdate/staging/a.bin";
+        QTest::newRow("copy the journal itself") << "staged"
+                                                 << "PROGRAMupdate/install.journal";
+        QTest::newRow("copy the saved list") << "staged"
+                                             << "PROGRAMupdate/update.ini";
+        QTest::newRow("copy a resume record") << "staged"
+                                              << "PROGRAMupdate/.a.bin.resume";
+        QTest::newRow("copy by a relative path") << "staged"
+                                                 << "update/a.bin";
+        QTest::newRow("backup outside") << "backup"
+                                        << "OUTSIDE";
+        QTest::newRow("setting of another file") << "file"
+                                                 << "PROGRAMMyConnect.ini";
+        QTest::newRow("setting of a file outside") << "file"
+                                                   << "OUTSIDE";
+        QTest::newRow("setting of another section") << "section"
+                                                    << "Connect";
+        QTest::newRow("another setting") << "key"
+                                         << "exe";
+    }
+    void journalsOfTheEarlierCorvaneAreChecked() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        const QString root =
+            QDir::cleanPath(m_dir.filePath(QStringLiteral("earliercheck/%1").arg(QTest::currentDataTag()))) +
+            QLatin1Char('/');
+        const QString app = root + QStringLiteral("program/");
+        const QString outside = root + QStringLiteral("outside.txt");
+        value.replace(QStringLiteral("OUTSIDE"), outside).replace(QStringLiteral("PROGRAM"), app);
+        const QStringList untouched{outside,
+                                    app + QStringLiteral("a.bin"),
+                                    app + QStringLiteral("MyConnect.ini"),
+                                    app + QStringLiteral("vexa.ini"),
+                                    app + QStringLiteral("update/a.bin"),
+                                    app + QStringLiteral("update/staging/a.bin"),
+                                    app + QStringLiteral("update/update.ini"),
+                                    app + QStringLiteral("update/.a.bin.resume")};
+        for (const QString& path : untouched)
+            writeFile(path, path.toUtf8());
+        QJsonObject item = earlierItem(app + QStringLiteral("update/a.bin"), app + QStringLiteral("a.bin"),
+                                       app + QStringLiteral("backup/5/a.bin"), true);
+        QJsonObject setting = earlierSetting(app + QStringLiteral("vexa.ini"), QStringLiteral("vexa"),
+                                             QStringLiteral("Release"), QStringLiteral("5"));
+        if (!field.isEmpty())
+            (item.contains(field) ? item : setting)[field] = value;
+        writeEarlierJournal(app, QStringLiteral("installing"), {item}, {setting});
+        const QString journal = app + QStringLiteral("update/") + UpdateInstaller::journalName();
+
+        const UpdateInstaller::Recovery said = UpdateInstaller::recover(app);
+        QVERIFY(!QFile::exists(journal));
+        if (field.isEmpty()) {
+            QCOMPARE(said.result, UpdateInstaller::Recovery::Result::Finished);
+            QCOMPARE(readFile(app + QStringLiteral("a.bin")),
+                     (app + QStringLiteral("update/a.bin")).toUtf8());
+            return;
+        }
+        QCOMPARE(said.result, UpdateInstaller::Recovery::Result::Refused);
+        QVERIFY2(said.text.contains(QStringLiteral("未执行")), qPrintable(said.text));
+        QVERIFY(QFile::exists(journal + QStringLiteral(".refused")));
+        for (const QString& path : untouched)
+            QCOMPARE(readFile(path), path.toUtf8());
+        QVERIFY(!QFile::exists(app + QStringLiteral("backup")));
         QVERIFY(UpdateInstaller::recover(app).text.isEmpty()); // not met again
     }
 

@@ -148,8 +148,30 @@ bool withoutLinks(const QString& root, const QString& relative) {
     return true;
 }
 
+// The path of a file inside the program folder, relative to it; empty when it lies elsewhere.
+QString relativeInside(const QString& root, const QString& path) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return clean.startsWith(root) ? clean.mid(root.size()) : QString();
+}
+
+// The files the earlier Corvane kept in update/ itself, beside its downloaded copies (and the
+// folders and kept-aside journals of this one): never a copy to install.
+bool updatersOwn(const QString& name) {
+    const QString journal = UpdateInstaller::journalName();
+    return name == journal || name.startsWith(journal + QLatin1Char('.')) ||
+           name == QLatin1String("update.ini") || name == QLatin1String("install.lock") ||
+           name == QLatin1String("staging") || name == QLatin1String("resume") ||
+           (name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".resume")));
+}
+
 struct Journal {
     QString root;
+    // Written by the earlier Corvane: absolute paths, copies directly in update/ with their resume
+    // records beside them, no release of its own, settings naming their file and section. Read
+    // into the same relative form, held to the same rules, and written back the way it came.
+    bool earlier = false;
+    // A setting of the earlier form that is not in the program's vexa.ini [vexa].
+    QString foreignSetting;
     QString state; // "installing" or "undoing"
     qint64 release = 0;
     QList<JournalItem> items;
@@ -160,19 +182,27 @@ struct Journal {
 
     // Whole on disk, or the reason it is not (the old journal then stays as it was).
     bool write(const Log& log, FailureKind* kind = nullptr) const {
+        const auto stored = [&](const QString& relative) { return earlier ? absolute(relative) : relative; };
         QJsonArray list;
         for (const JournalItem& i : items)
-            list.append(QJsonObject{
-                {"staged", i.staged}, {"target", i.target}, {"backup", i.backup}, {"existed", i.existed}});
+            list.append(QJsonObject{{"staged", stored(i.staged)},
+                                    {"target", stored(i.target)},
+                                    {"backup", stored(i.backup)},
+                                    {"existed", i.existed}});
         QJsonArray values;
-        for (const UpdateInstaller::Setting& s : settings)
-            values.append(QJsonObject{{"key", s.key}, {"value", s.value}});
+        for (const UpdateInstaller::Setting& s : settings) {
+            QJsonObject value{{"key", s.key}, {"value", s.value}};
+            if (earlier) {
+                value["file"] = absolute(QStringLiteral("vexa.ini"));
+                value["section"] = QStringLiteral("vexa");
+            }
+            values.append(value);
+        }
+        QJsonObject o{{"state", state}, {"items", list}, {"settings", values}};
+        if (!earlier)
+            o["release"] = QString::number(release);
         try {
-            SafeFile::writeWhole(path(), QJsonDocument(QJsonObject{{"state", state},
-                                                                   {"release", QString::number(release)},
-                                                                   {"items", list},
-                                                                   {"settings", values}})
-                                             .toJson());
+            SafeFile::writeWhole(path(), QJsonDocument(o).toJson());
             return true;
         } catch (const ReasonedError& e) {
             log(QStringLiteral("无法写入安装记录：") + e.message());
@@ -190,15 +220,28 @@ struct Journal {
         if (o.isEmpty())
             return false;
         state = o.value("state").toString();
+        earlier = !o.contains("release");
         release = o.value("release").toString().toLongLong();
+        // An earlier path that is not absolute, or lies outside the program folder, reads as empty.
+        const auto relative = [&](const QJsonValue& v) {
+            const QString path = v.toString();
+            return !earlier ? path : QDir::isAbsolutePath(path) ? relativeInside(root, path) : QString();
+        };
         for (const QJsonValue& v : o.value("items").toArray()) {
             const QJsonObject i = v.toObject();
-            items.append({i.value("staged").toString(), i.value("target").toString(),
-                          i.value("backup").toString(), i.value("existed").toBool()});
+            items.append({relative(i.value("staged")), relative(i.value("target")),
+                          relative(i.value("backup")), i.value("existed").toBool()});
         }
         for (const QJsonValue& v : o.value("settings").toArray()) {
             const QJsonObject s = v.toObject();
             settings.append({s.value("key").toString(), s.value("value").toString()});
+            if (earlier && foreignSetting.isEmpty() &&
+                (relative(s.value("file")) != QLatin1String("vexa.ini") ||
+                 s.value("section").toString().compare(QLatin1String("vexa"), Qt::CaseInsensitive) != 0))
+                foreignSetting = s.value("file").toString() + QStringLiteral(" [") +
+                                 s.value("section").toString() + QStringLiteral("] ") + settings.last().key;
+            if (earlier && settings.last().key == QLatin1String("Release"))
+                release = settings.last().value.toLongLong();
         }
         return true;
     }
@@ -209,10 +252,12 @@ struct Journal {
         const auto shown = [](const QString& path) {
             return path.isEmpty() ? QStringLiteral("程序目录以外的路径") : path;
         };
-        const QString staging = QStringLiteral("update/staging/");
+        const QString staging = earlier ? QStringLiteral("update/") : QStringLiteral("update/staging/");
         for (const JournalItem& i : items) {
+            const QString copy = i.staged.mid(staging.size());
             if (!plainRelative(i.staged) || !i.staged.startsWith(staging) ||
-                i.staged.mid(staging.size()).contains(QLatin1Char('/')) || !withoutLinks(root, i.staged))
+                copy.contains(QLatin1Char('/')) || (earlier && updatersOwn(copy)) ||
+                !withoutLinks(root, i.staged))
                 return shown(i.staged);
             const qsizetype slash = i.target.lastIndexOf(QLatin1Char('/'));
             const QString name = i.target.mid(slash + 1);
@@ -224,6 +269,8 @@ struct Journal {
                 !withoutLinks(root, i.backup))
                 return shown(i.backup);
         }
+        if (!foreignSetting.isEmpty())
+            return foreignSetting;
         static const QRegularExpression number(QStringLiteral("^[0-9]{1,18}$"));
         for (const UpdateInstaller::Setting& s : settings) {
             const bool known =
@@ -245,12 +292,6 @@ struct Journal {
         return out;
     }
 };
-
-// The path of a file inside the program folder, relative to it; empty when it lies elsewhere.
-QString relativeInside(const QString& root, const QString& path) {
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return clean.startsWith(root) ? clean.mid(root.size()) : QString();
-}
 
 // The new file is in place when its copy has left staging and, for a file it replaced, the old
 // one sits in its backup (else the file there is still the old one).
@@ -367,7 +408,7 @@ void applySettings(const Journal& j) {
 }
 
 void dropResumeRecords(const Journal& j) {
-    const QString records = UpdateInstaller::recordFolder(j.root);
+    const QString records = j.earlier ? QString() : UpdateInstaller::recordFolder(j.root);
     for (const JournalItem& i : j.items)
         ResumeRecord::remove(j.absolute(i.staged), records);
 }

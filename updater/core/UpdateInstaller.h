@@ -20,8 +20,11 @@
 // journal, and the next start of Corvane or Lintara (recover) completes the install or, when it
 // cannot, undoes it, before anything else runs. The journal names its files relative to the
 // program folder, and is followed only when each one lies where an install puts files and it sets
-// nothing but the installed release and the publisher's key. Renames keep the files' own times, so
-// a file put back is as old as it was.
+// nothing but the installed release and the publisher's key. The journal of the earlier Corvane
+// (absolute paths, copies directly in update/, settings naming their file) is followed by the same
+// rules, its copies in update/ itself but never the updater's own files there, its settings only
+// in the program's vexa.ini. Renames keep the files' own times, so a file put back is as old as it
+// was.
 class UpdateInstaller {
 public:
     struct Item {
